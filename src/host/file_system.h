@@ -1,0 +1,44 @@
+#pragma once
+// The file services the program needs. Names are DOS names as the program builds them
+// (backslashes, upper case); the implementation maps them onto the host's names.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/host_result.h"
+
+namespace cdmark::host {
+
+using FileHandle = int;
+
+enum class OpenAccess { readWrite, writeOnly, readOnly };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file; others may read and write it at the same time (deny none).
+  virtual HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) = 0;
+  // Creates an empty file (0 bytes) and closes it again.
+  virtual HostStatus createEmpty(std::string_view dosName) = 0;
+
+  // One transfer at a byte offset; a read at or past the end moves 0 bytes. A write refused
+  // for lack of room (disk full, quota, file too large) reports the bytes it moved, often 0.
+  virtual HostResult<std::size_t> readAt(FileHandle file, std::int64_t offset,
+                                         std::span<std::uint8_t> bytes) = 0;
+  virtual HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
+                                          std::span<const std::uint8_t> bytes) = 0;
+  virtual HostResult<std::int64_t> size(FileHandle file) = 0;
+  virtual HostStatus close(FileHandle file) = 0;
+
+  // A new, empty file in the directory of dosTarget, for writing a copy that must never be
+  // seen half written. commitTemporary syncs it, closes it and renames it over dosTarget
+  // (created under the upper-case name when missing); discardTemporary closes and removes it.
+  virtual HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) = 0;
+  virtual HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) = 0;
+  virtual void discardTemporary(FileHandle temporary) = 0;
+};
+
+}  // namespace cdmark::host

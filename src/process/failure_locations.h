@@ -1,0 +1,52 @@
+#pragma once
+// Where a failure arose. Every call site that can fail has its own number, printed after
+// "at pgm-ctr:" in the failure report. The numbers are fixed for good: never renumber an entry,
+// only add new ones. Blocks: 1xx console, 2xx area database, 3xx process services, 4xx marking
+// tool, 5xx host.
+
+#include <cstdint>
+
+namespace cdmark {
+
+enum class FailureLocation : std::uint32_t {
+  unknown = 0,
+
+  // console
+  beepCount = 101,
+  substringArguments = 102,
+  leftPartArguments = 103,
+  concatenationLength = 104,
+  pendingAtPrintNumber = 105,
+  textBuild = 106,
+
+  // area database
+  openName = 201,
+  openCreate = 202,
+  openRefused = 203,
+  readNoFile = 204,
+  readTransfer = 205,
+  writeNoFile = 206,
+  writeTransfer = 207,
+  countNoFile = 208,
+  countSize = 209,
+  accessorNoRecord = 210,
+  blankWriteNoFile = 211,
+  blankWriteTransfer = 212,
+  fileNumberTable = 213,
+
+  // process services
+  commandNoInterpreter = 301,
+  commandStart = 302,
+  outOfMemory = 303,
+
+  // marking tool
+  areaCountRange = 401,
+  backupMissing = 402,
+  backupDiffers = 403,
+  backupRead = 404,
+  copyCommandLength = 405,
+  copyCommandSyntax = 406,
+  backupOpen = 407,
+};
+
+}  // namespace cdmark

@@ -1,0 +1,26 @@
+#pragma once
+// The ways a run ends before its last statement. Both are thrown and caught only by the program's
+// entry function, which closes files, restores the terminal, lets a tone finish and, for a
+// failure, writes the failure report. Nothing else catches them.
+
+#include "process/exit_status.h"
+#include "process/failure_codes.h"
+#include "process/failure_locations.h"
+
+namespace cdmark {
+
+struct ProgramEnd {
+  int exitStatus = exit_status::success;
+};
+
+struct Failure {
+  FailureCode code;
+  FailureLocation location;
+};
+
+// The normal end of the run.
+[[noreturn]] void endProgram(int exitStatus = exit_status::success);
+// Ends the run through the failure report.
+[[noreturn]] void raiseFailure(FailureCode code, FailureLocation location);
+
+}  // namespace cdmark
