@@ -38,6 +38,7 @@ enum class FailureLocation : std::uint32_t {
   commandNoInterpreter = 301,
   commandStart = 302,
   outOfMemory = 303,
+  commandTailLength = 304,
 
   // marking tool
   areaCountRange = 401,
