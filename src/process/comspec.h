@@ -1,0 +1,14 @@
+#pragma once
+// Finding the command interpreter: the COMSPEC variable of the environment.
+
+#include <optional>
+#include <string>
+
+namespace cdmark {
+
+// The value of COMSPEC in an environment of "NAME=value" entries ended by a null pointer, with
+// the spaces right after "=" skipped. The name matches only exactly, in capitals; the first
+// entry that matches counts. Nothing when it is not defined.
+std::optional<std::string> comspecFromEnvironment(const char* const* environment);
+
+}  // namespace cdmark
