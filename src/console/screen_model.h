@@ -1,0 +1,87 @@
+#pragma once
+// The text screen as the program sees it: W x H cells of a byte and an attribute, the cursor and
+// its wrap-pending state. It decides every wrap, scroll and line end; a display only mirrors the
+// changes it records, so the screen can be tested with no terminal attached.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cdmark {
+
+// Light grey on black: every cell the program writes, blanks included, gets it.
+inline constexpr std::uint8_t kGreyOnBlack = 7;
+inline constexpr std::uint8_t kBlank = 0x20;
+
+struct Cell {
+  std::uint8_t byte = kBlank;
+  std::uint8_t attribute = kGreyOnBlack;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// One change of the screen, in the order it happened. Columns and rows count from 1.
+struct ScreenChange {
+  enum class Kind : std::uint8_t {
+    cleared,       // every cell blank, cursor at the top-left corner
+    cellWritten,   // `byte` stored at column, row
+    scrolled,      // rows 2 to H moved up one, a blank row H brought in
+    rowAdvanced,   // the cursor went on to column 1 of the next row, without a scroll
+    cursorPlaced,  // the cursor was put somewhere else (column, row) without writing
+  };
+  Kind kind;
+  int column = 0;
+  int row = 0;
+  std::uint8_t byte = 0;
+  friend bool operator==(const ScreenChange&, const ScreenChange&) = default;
+};
+
+class ScreenModel {
+ public:
+  // A screen of at least one cell; the cursor starts in the top-left corner.
+  ScreenModel(int columns, int rows);
+
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  int cursorColumn() const { return cursorColumn_; }
+  int cursorRow() const { return cursorRow_; }
+  // Set when a write filled the bottom-right cell: the scroll waits for the next write or line end.
+  bool wrapPending() const { return wrapPending_; }
+  const Cell& cell(int column, int row) const;
+
+  // Every cell blank, the cursor to column 1 of row 1.
+  void clear();
+  // Stores the byte at the cursor and moves on, wrapping after column W and scrolling below row H
+  // (a scroll owed by a pending wrap comes first).
+  void putByte(std::uint8_t byte);
+  // The cursor to column 1 of the next row, scrolling on the last; a pending wrap scrolls first.
+  void endLine();
+  // The cursor back one cell (to the end of the row above from column 1), that cell blanked.
+  void stepBackAndBlank();
+  // Puts the cursor where an earlier output stood; a wrap can only be pending in the last cell.
+  void placeCursor(int column, int row, bool wrapPending);
+
+  // The changes since the last take, oldest first.
+  std::vector<ScreenChange> takeChanges();
+
+ private:
+  Cell& cellAt(int column, int row);
+  void settlePendingWrap();
+  void advanceRow();
+  void scrollUp();
+  void writeCell(std::uint8_t byte);
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  bool wrapPending_ = false;
+  std::vector<ScreenChange> changes_;
+};
+
+// The whole-item rule: an item that would run past column W and fits on one row starts on a
+// new line. An empty item never does, nor one longer than W (it simply wraps); while a wrap is
+// pending the cursor counts as column 0, so the rule never asks for one then.
+bool needsLineEndBefore(const ScreenModel& screen, std::size_t itemLength);
+
+}  // namespace cdmark
