@@ -1,0 +1,23 @@
+#pragma once
+// Code page 437, the PC's character set, as the glyphs a terminal can show. Every byte has a
+// glyph, the control bytes included (0x01 is a smiling face, 0x7F a house), so no byte of a text
+// ever reaches the terminal as a control code. iconv's CP437 keeps the controls as controls,
+// which is why the table is our own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cdmark {
+
+// The code point of the glyph the PC shows for the byte; 0x00 shows as a blank.
+char32_t glyphFor(std::uint8_t byte);
+// The byte whose glyph the code point is, if any. A blank is always 0x20, never 0x00.
+std::optional<std::uint8_t> cp437ByteFor(char32_t codePoint);
+
+void appendUtf8(std::string& out, char32_t codePoint);
+// What shows the byte on a terminal: its glyph in UTF-8, or, on a terminal without UTF-8, the
+// glyph when it is printable ASCII and '?' otherwise.
+void appendGlyph(std::string& out, std::uint8_t byte, bool utf8);
+
+}  // namespace cdmark
