@@ -1,0 +1,39 @@
+#pragma once
+// The screen with no terminal to show it on (a run under cron, say): each row goes out as a
+// plain log line when the cursor leaves it (a line end, a wrap, a scroll), and the row the
+// cursor stands on at the end when it holds output not yet logged. A row is logged as the screen
+// shows it, trailing blanks dropped, so the log keeps the messages and their line structure.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/screen_display.h"
+#include "host/terminal.h"
+
+namespace cdmark {
+
+class LineLogDisplay : public ScreenDisplay {
+ public:
+  LineLogDisplay(host::Terminal& terminal, int columns, int rows);
+
+  void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  void showCursor(const ScreenModel& screen) override;
+  void finish(const ScreenModel& screen) override;
+
+ private:
+  void apply(const ScreenChange& change);
+  void moveToRow(int row);
+  void logCursorRow();
+  void scrollUp();
+  void blankAll();
+
+  host::Terminal& terminal_;
+  int columns_;
+  // The screen as the changes built it: the model itself has moved on by the time they come.
+  std::vector<std::string> rows_;
+  int cursorRow_ = 1;
+  bool cursorRowUnlogged_ = false;
+};
+
+}  // namespace cdmark

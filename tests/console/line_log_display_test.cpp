@@ -1,0 +1,129 @@
+#include "console/line_log_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen_rows.h"
+#include "fakes/fake_console_services.h"
+
+namespace cdmark {
+namespace {
+
+using testing::putText;
+using Lines = std::vector<std::string>;
+
+class LineLogDisplayTest : public ::testing::Test {
+ protected:
+  // Each step is one operation, shown as the console shows it.
+  void show() {
+    const std::vector<ScreenChange> changes = screen.takeChanges();
+    display.show(screen, changes);
+  }
+  void print(const std::string& text) {
+    putText(screen, text);
+    show();
+  }
+  void endLine() {
+    screen.endLine();
+    show();
+  }
+
+  fakes::FakeTerminal terminal{{10, 3}, false};
+  ScreenModel screen{10, 3};
+  LineLogDisplay display{terminal, 10, 3};
+};
+
+TEST_F(LineLogDisplayTest, LogsARowWhenTheLineEnds) {
+  screen.clear();
+  show();
+  print("Invalid");
+  EXPECT_TRUE(terminal.logLines.empty());
+  endLine();
+  EXPECT_EQ(terminal.logLines, Lines{"Invalid"});
+  display.finish(screen);
+  EXPECT_EQ(terminal.logLines, Lines{"Invalid"}) << "an empty last row is not logged";
+  EXPECT_TRUE(terminal.writes.empty());
+}
+
+TEST_F(LineLogDisplayTest, LogsTheLastRowAtTheEndWhenItHoldsOutput) {
+  print("Error 5");
+  display.finish(screen);
+  EXPECT_EQ(terminal.logLines, Lines{"Error 5"});
+}
+
+TEST_F(LineLogDisplayTest, LogsAWrappedRowAndKeepsTheEmptyRowAfterAFullOne) {
+  print("0123456789abc");
+  EXPECT_EQ(terminal.logLines, Lines{"0123456789"});
+  endLine();
+  print("0123456789");
+  endLine();
+  display.finish(screen);
+  EXPECT_EQ(terminal.logLines, (Lines{"0123456789", "abc", "0123456789", ""}));
+}
+
+TEST_F(LineLogDisplayTest, KeepsEveryLineAsTheScreenScrolls) {
+  for (const char* line : {"one", "two", "three", "four", "five"}) {
+    print(line);
+    endLine();
+  }
+  EXPECT_EQ(terminal.logLines, (Lines{"one", "two", "three", "four", "five"}));
+}
+
+TEST_F(LineLogDisplayTest, LogsAFullBottomRowOnceAndThenTheEmptyRowAfterIt) {
+  screen.placeCursor(1, 3, false);
+  show();
+  print("0123456789");
+  EXPECT_TRUE(terminal.logLines.empty()) << "the scroll waits, so does the log";
+  endLine();
+  EXPECT_EQ(terminal.logLines, (Lines{"0123456789", ""}));
+}
+
+TEST_F(LineLogDisplayTest, DropsTrailingBlanksAndWritesGlyphsAsText) {
+  print(std::string("\x01 a  \0", 6));
+  endLine();
+  EXPECT_EQ(terminal.logLines, Lines{"\xE2\x98\xBA a"});
+  terminal.controls_.utf8 = false;
+  print("\x82!");
+  endLine();
+  EXPECT_EQ(terminal.logLines.back(), "?!");
+}
+
+TEST_F(LineLogDisplayTest, DoesNotLogARowTwiceWhenTheOutputGoesBackToIt) {
+  print("Backing");
+  endLine();
+  const int row = screen.cursorRow();
+  print("copied.");
+  endLine();
+  screen.placeCursor(1, row, false);
+  show();
+  display.finish(screen);
+  EXPECT_EQ(terminal.logLines, (Lines{"Backing", "copied."}));
+}
+
+TEST_F(LineLogDisplayTest, LogsWhatWasWrittenOverARowWhenItIsLeftAgain) {
+  print("copied.");
+  screen.placeCursor(1, 1, false);
+  show();
+  print("Area");
+  endLine();
+  EXPECT_EQ(terminal.logLines, Lines{"Areaed."});
+}
+
+TEST_F(LineLogDisplayTest, LogsUnloggedOutputWhenTheCursorJumpsAway) {
+  print("partial");
+  screen.placeCursor(1, 3, false);
+  show();
+  EXPECT_EQ(terminal.logLines, Lines{"partial"});
+}
+
+TEST_F(LineLogDisplayTest, LogsOutputLeftOnARowThatIsCleared) {
+  print("before");
+  screen.clear();
+  show();
+  EXPECT_EQ(terminal.logLines, Lines{"before"});
+}
+
+}  // namespace
+}  // namespace cdmark
