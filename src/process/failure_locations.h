@@ -33,6 +33,9 @@ enum class FailureLocation : std::uint32_t {
   blankWriteNoFile = 211,
   blankWriteTransfer = 212,
   fileNumberTable = 213,
+  openNameTooLong = 214,
+  readNoRecord = 215,
+  writeNoRecord = 216,
 
   // process services
   commandNoInterpreter = 301,

@@ -1,0 +1,111 @@
+#include "areadb/area_fields.h"
+
+#include "areadb/field_kinds.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+namespace layout = area_layout;
+using field_kinds::FlagBit;
+using field_kinds::Int16Field;
+using field_kinds::TextField;
+
+constexpr TextField kText1{layout::kText1};
+constexpr TextField kText2{layout::kText2};
+constexpr TextField kText3{layout::kText3};
+constexpr TextField kText4{layout::kText4};
+constexpr TextField kText5{layout::kText5};
+constexpr TextField kText6{layout::kText6};
+
+constexpr Int16Field kNumber1{layout::kNumber1Offset};
+constexpr Int16Field kNumber2{layout::kNumber2Offset};
+constexpr Int16Field kNumber3{layout::kNumber3Offset};
+constexpr Int16Field kOfflineCd{layout::kOfflineCdOffset};
+
+constexpr FlagBit kFlagBit0{layout::kFlagBit0Mask};
+constexpr FlagBit kFlagBit1{layout::kFlagBit1Mask};
+constexpr FlagBit kFlagBit2{layout::kFlagBit2Mask};
+constexpr FlagBit kOfflineFlag{layout::kOfflineFlagMask};
+constexpr FlagBit kFlagBit4{layout::kFlagBit4Mask};
+
+bool isTextArrayIndex(std::int16_t index) {
+  return index >= 1 && index <= layout::kTextArrayEntries;
+}
+
+bool isZeroOrOne(std::int16_t value) { return value == 0 || value == 1; }
+
+AreaRecord& recordOf(AreaFile& file) {
+  AreaRecord* record = file.sharedRecord();
+  if (record == nullptr)
+    raiseFailure(FailureCode::noSharedRecord, FailureLocation::accessorNoRecord);
+  return *record;
+}
+
+const AreaRecord& recordOf(const AreaFile& file) {
+  const AreaRecord* record = file.sharedRecord();
+  if (record == nullptr)
+    raiseFailure(FailureCode::noSharedRecord, FailureLocation::accessorNoRecord);
+  return *record;
+}
+
+}  // namespace
+
+Text getText1(const AreaFile& file) { return kText1.get(recordOf(file)); }
+void setText1(AreaFile& file, Text& text) { kText1.set(recordOf(file), text); }
+Text getText2(const AreaFile& file) { return kText2.get(recordOf(file)); }
+void setText2(AreaFile& file, Text& text) { kText2.set(recordOf(file), text); }
+Text getText3(const AreaFile& file) { return kText3.get(recordOf(file)); }
+void setText3(AreaFile& file, Text& text) { kText3.set(recordOf(file), text); }
+Text getText4(const AreaFile& file) { return kText4.get(recordOf(file)); }
+void setText4(AreaFile& file, Text& text) { kText4.set(recordOf(file), text); }
+Text getText5(const AreaFile& file) { return kText5.get(recordOf(file)); }
+void setText5(AreaFile& file, Text& text) { kText5.set(recordOf(file), text); }
+Text getText6(const AreaFile& file) { return kText6.get(recordOf(file)); }
+void setText6(AreaFile& file, Text& text) { kText6.set(recordOf(file), text); }
+
+Text getTextArray(const AreaFile& file, std::int16_t index) {
+  const AreaRecord& record = recordOf(file);
+  if (!isTextArrayIndex(index)) return Text();
+  return TextField(layout::textArrayEntry(index)).get(record);
+}
+
+void setTextArray(AreaFile& file, std::int16_t index, Text& text) {
+  AreaRecord& record = recordOf(file);
+  field_kinds::shortenToFit(text, layout::textArrayEntry(1));
+  if (!isTextArrayIndex(index)) return;
+  TextField(layout::textArrayEntry(index)).set(record, text);
+}
+
+std::int16_t getNumber1(const AreaFile& file) { return kNumber1.get(recordOf(file)); }
+void setNumber1(AreaFile& file, std::int16_t value) { kNumber1.set(recordOf(file), value); }
+std::int16_t getNumber2(const AreaFile& file) { return kNumber2.get(recordOf(file)); }
+void setNumber2(AreaFile& file, std::int16_t value) { kNumber2.set(recordOf(file), value); }
+std::int16_t getNumber3(const AreaFile& file) { return kNumber3.get(recordOf(file)); }
+
+void setNumber3(AreaFile& file, std::int16_t value) {
+  AreaRecord& record = recordOf(file);
+  if (isZeroOrOne(value)) kNumber3.set(record, value);
+}
+
+std::int16_t getFlagBit0(const AreaFile& file) { return kFlagBit0.get(recordOf(file)); }
+void setFlagBit0(AreaFile& file, std::int16_t value) { kFlagBit0.set(recordOf(file), value); }
+std::int16_t getFlagBit1(const AreaFile& file) { return kFlagBit1.get(recordOf(file)); }
+void setFlagBit1(AreaFile& file, std::int16_t value) { kFlagBit1.set(recordOf(file), value); }
+std::int16_t getFlagBit2(const AreaFile& file) { return kFlagBit2.get(recordOf(file)); }
+void setFlagBit2(AreaFile& file, std::int16_t value) { kFlagBit2.set(recordOf(file), value); }
+std::int16_t getOfflineFlag(const AreaFile& file) { return kOfflineFlag.get(recordOf(file)); }
+void setOfflineFlag(AreaFile& file, std::int16_t value) { kOfflineFlag.set(recordOf(file), value); }
+std::int16_t getFlagBit4(const AreaFile& file) { return kFlagBit4.get(recordOf(file)); }
+void setFlagBit4(AreaFile& file, std::int16_t value) { kFlagBit4.set(recordOf(file), value); }
+
+std::int16_t getOfflineCd(const AreaFile& file) { return kOfflineCd.get(recordOf(file)); }
+void setOfflineCd(AreaFile& file, std::int16_t value) { kOfflineCd.set(recordOf(file), value); }
+
+void writeBlankArea(AreaFile& file, std::int16_t n) {
+  if (n < 1) return;
+  recordOf(file) = blankAreaRecord();
+  file.writeArea(n, {FailureLocation::blankWriteNoFile, FailureLocation::blankWriteTransfer});
+}
+
+}  // namespace cdmark

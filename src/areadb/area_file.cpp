@@ -1,0 +1,152 @@
+#include "areadb/area_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include "areadb/area_file_name.h"
+#include "process/dos_error_map.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+constexpr int kDosFileNotFound = 2;
+
+// Record n lies at (n - 1) * 4096, which for any positive 16-bit n fits 32 bits.
+std::int64_t recordOffset(std::int16_t n) {
+  return static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(area_layout::kRecordSize);
+}
+
+[[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
+  raiseFailure(failureForDosError(error.code), location);
+}
+
+}  // namespace
+
+AreaFile::AreaFile(host::FileSystem& files, Text basePath)
+    : files_(&files), basePath_(std::move(basePath)), record_(std::make_unique<AreaRecord>()) {}
+
+AreaFile::~AreaFile() { closeAllFiles(); }
+
+AreaFile::AreaFile(AreaFile&& other) noexcept
+    : files_(other.files_),
+      basePath_(std::move(other.basePath_)),
+      record_(std::move(other.record_)),
+      openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
+      areaFileNumber_(std::exchange(other.areaFileNumber_, 0)) {}
+
+void AreaFile::openAreaFile() {
+  const std::int16_t number = openFiles_.smallestFreeNumber();
+  if (number == FileNumberTable::kNoNumber) {
+    raiseFailure(FailureCode::tooManyFiles, FailureLocation::fileNumberTable);
+  }
+  areaFileNumber_ = number;
+  const host::FileHandle file = openDatabase(areaFileName(basePath_));
+  openFiles_.add(number, file);
+}
+
+// Read-write first; a missing file is created and opened again; any other refusal falls back
+// to write-only, then read-only, and the last refusal is the one reported.
+host::FileHandle AreaFile::openDatabase(const Text& name) {
+  host::HostResult<host::FileHandle> opened = files_->open(name, host::OpenAccess::readWrite);
+  if (!opened.ok() && opened.error().code == kDosFileNotFound) {
+    const host::HostStatus created = files_->createEmpty(name);
+    if (!created.ok()) failForDosError(created.error(), FailureLocation::openCreate);
+    opened = files_->open(name, host::OpenAccess::readWrite);
+  }
+  if (!opened.ok()) opened = files_->open(name, host::OpenAccess::writeOnly);
+  if (!opened.ok()) opened = files_->open(name, host::OpenAccess::readOnly);
+  if (!opened.ok()) failForDosError(opened.error(), FailureLocation::openRefused);
+  return opened.value();
+}
+
+void AreaFile::closeAreaFile() {
+  const std::optional<host::FileHandle> file = openFiles_.remove(areaFileNumber_);
+  // The file counts as closed whatever the host says: there is nothing left to do with it.
+  if (file) files_->close(*file);
+}
+
+void AreaFile::readArea(std::int16_t n) {
+  if (n < 1) return;
+  const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
+  AreaRecord& record = recordFor(FailureLocation::readNoRecord);
+  const host::HostResult<std::size_t> read = files_->readAt(file, recordOffset(n), record.bytes);
+  if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
+  const std::size_t moved = std::min(read.value(), record.bytes.size());
+  std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
+}
+
+void AreaFile::writeArea(std::int16_t n) {
+  writeArea(n, {FailureLocation::writeNoFile, FailureLocation::writeTransfer});
+}
+
+// A host may move part of the bytes and leave the rest for another call; only an error or a
+// call that moves nothing ends the write.
+void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
+  if (n < 1) return;
+  const host::FileHandle file = fileUnderNumber(sites.noFile);
+  const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const host::HostResult<std::size_t> moved = files_->writeAt(
+        file, recordOffset(n) + static_cast<std::int64_t>(written), bytes.subspan(written));
+    if (!moved.ok()) failForDosError(moved.error(), sites.transfer);
+    if (moved.value() == 0) raiseFailure(FailureCode::diskFull, sites.transfer);
+    written += std::min(moved.value(), bytes.size() - written);
+  }
+}
+
+std::int32_t AreaFile::countAreas() {
+  const host::FileHandle file = fileUnderNumber(FailureLocation::countNoFile);
+  const host::HostResult<std::int64_t> length = files_->size(file);
+  if (!length.ok()) failForDosError(length.error(), FailureLocation::countSize);
+  const std::int64_t records = length.value() / static_cast<std::int64_t>(area_layout::kRecordSize);
+  // Past 32 bits the count is far beyond any area count the program accepts; it stays so.
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(records, std::numeric_limits<std::int32_t>::max()));
+}
+
+void AreaFile::openAndReadArea(std::int16_t n) {
+  if (n < 1) return;
+  openAreaFile();
+  readArea(n);
+}
+
+void AreaFile::writeAndCloseArea(std::int16_t n) {
+  if (n < 1) return;
+  writeArea(n);
+  closeAreaFile();
+}
+
+void AreaFile::openReadAndCloseArea(std::int16_t n) {
+  if (n < 1) return;
+  openAreaFile();
+  readArea(n);
+  closeAreaFile();
+}
+
+void AreaFile::openWriteAndCloseArea(std::int16_t n) {
+  if (n < 1) return;
+  openAreaFile();
+  writeArea(n);
+  closeAreaFile();
+}
+
+void AreaFile::closeAllFiles() {
+  for (const host::FileHandle file : openFiles_.removeAll()) files_->close(file);
+}
+
+host::FileHandle AreaFile::fileUnderNumber(FailureLocation noFile) const {
+  const std::optional<host::FileHandle> file = openFiles_.find(areaFileNumber_);
+  if (!file) raiseFailure(FailureCode::badFileNumber, noFile);
+  return *file;
+}
+
+AreaRecord& AreaFile::recordFor(FailureLocation noRecord) {
+  if (!record_) raiseFailure(FailureCode::noSharedRecord, noRecord);
+  return *record_;
+}
+
+}  // namespace cdmark

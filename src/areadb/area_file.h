@@ -1,0 +1,77 @@
+#pragma once
+// The file-area database file and the one shared record: open FAREA.DAT below the base path
+// (creating it when missing), move whole records between the file and the shared record by
+// record number, count the records, close. No routine returns a status: every refusal ends the
+// run through the failure report. A routine given a record number below 1 does nothing at all.
+
+#include <cstdint>
+#include <memory>
+
+#include "areadb/area_file_name.h"
+#include "areadb/area_record.h"
+#include "areadb/file_number_table.h"
+#include "console/text.h"
+#include "host/file_system.h"
+#include "process/failure_locations.h"
+
+namespace cdmark {
+
+class AreaFile {
+ public:
+  // Where a failed record write is reported; writeBlankArea reports at its own places.
+  struct WriteSites {
+    FailureLocation noFile;
+    FailureLocation transfer;
+  };
+
+  // `files` must outlive the AreaFile. The shared record starts as 4096 zero bytes.
+  AreaFile(host::FileSystem& files, Text basePath);
+  // Closes every file still open.
+  ~AreaFile();
+  // The AreaFile moved from keeps no shared record and no open file.
+  AreaFile(AreaFile&& other) noexcept;
+  AreaFile(const AreaFile&) = delete;
+  AreaFile& operator=(const AreaFile&) = delete;
+  AreaFile& operator=(AreaFile&&) = delete;
+
+  // Takes the smallest free file number into areaFileNumber and opens the file under it.
+  // Opening while open leaves the earlier opening open but unreachable until closeAllFiles.
+  void openAreaFile();
+  // Nothing happens when no file is open under areaFileNumber; a refused close is ignored.
+  void closeAreaFile();
+  // Record n into the shared record; the part past the end of the file reads as zero bytes.
+  void readArea(std::int16_t n);
+  // The shared record as record n; a write beyond the end makes the file longer.
+  void writeArea(std::int16_t n);
+  void writeArea(std::int16_t n, WriteSites sites);
+  // The number of whole records; above 32767 it is returned as it is.
+  std::int32_t countAreas();
+
+  void openAndReadArea(std::int16_t n);
+  // With n below 1 the file is not closed either.
+  void writeAndCloseArea(std::int16_t n);
+  void openReadAndCloseArea(std::int16_t n);
+  void openWriteAndCloseArea(std::int16_t n);
+
+  // Every end of the run: every file still open is closed, the unreachable ones too.
+  void closeAllFiles();
+
+  std::int16_t areaFileNumber() const { return areaFileNumber_; }
+  std::size_t openFileCount() const { return openFiles_.openCount(); }
+  // Null only in an AreaFile that has been moved from.
+  AreaRecord* sharedRecord() { return record_.get(); }
+  const AreaRecord* sharedRecord() const { return record_.get(); }
+
+ private:
+  host::FileHandle openDatabase(const Text& name);
+  host::FileHandle fileUnderNumber(FailureLocation noFile) const;
+  AreaRecord& recordFor(FailureLocation noRecord);
+
+  host::FileSystem* files_;
+  Text basePath_;
+  std::unique_ptr<AreaRecord> record_;
+  FileNumberTable openFiles_;
+  std::int16_t areaFileNumber_ = 0;
+};
+
+}  // namespace cdmark
