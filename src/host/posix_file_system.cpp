@@ -1,0 +1,244 @@
+#include "host/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "host/errno_to_dos.h"
+
+namespace cdmark::host {
+namespace {
+
+constexpr int kDosInvalidHandle = 6;
+// New files get every permission the user's umask leaves, as any other program's files.
+constexpr mode_t kNewFileMode = 0666;
+// Names taken by other programs' temporaries are skipped; this many in a row is no accident.
+constexpr int kTemporaryNameTries = 100;
+
+// A signal that arrives during a call interrupts it without failing it.
+template <typename Call>
+auto retryingInterrupts(Call call) {
+  auto result = call();
+  while (result == -1 && errno == EINTR) result = call();
+  return result;
+}
+
+int openFile(const std::string& path, int flags, mode_t mode = 0) {
+  return retryingInterrupts([&] { return ::open(path.c_str(), flags, mode); });
+}
+
+int flagsFor(OpenAccess access) {
+  constexpr int kAlways = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case OpenAccess::readWrite:
+      return O_RDWR | kAlways;
+    case OpenAccess::writeOnly:
+      return O_WRONLY | kAlways;
+    case OpenAccess::readOnly:
+      break;
+  }
+  return O_RDONLY | kAlways;
+}
+
+// POSIX opens a directory for reading; DOS refuses a directory in every access mode.
+bool isDirectory(int file) {
+  struct stat status {};
+  return ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes a rename in `directory` survive a crash. A file system that cannot sync a directory
+// says EINVAL and has nothing to make durable.
+HostStatus syncDirectory(const std::string& directory) {
+  const int file =
+      openFile(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
+  const int synced = retryingInterrupts([&] { return ::fsync(file); });
+  const int error = errno;
+  ::close(file);
+  if (synced != 0 && error != EINVAL) return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  return Done{};
+}
+
+}  // namespace
+
+PosixFileSystem::~PosixFileSystem() {
+  for (std::size_t file = 0; file < handles_.size(); ++file) {
+    if (handles_[file] == HandleUse::temporary) {
+      discardTemporary(static_cast<FileHandle>(file));
+    } else if (handles_[file] == HandleUse::record) {
+      ::close(static_cast<FileHandle>(file));
+    }
+  }
+}
+
+// The remembered or literal spelling is tried first, so a name found once costs one open from
+// then on; only when that path is missing is the name matched again entry by entry.
+HostResult<FileHandle> PosixFileSystem::open(std::string_view dosName, OpenAccess access) {
+  const int flags = flagsFor(access);
+  const HostResult<std::string> guess = names_.firstGuess(dosName);
+  if (!guess.ok()) return guess.error();
+  const int file = openFile(guess.value(), flags);
+  if (file < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+    names_.forget(dosName);
+    return openResolved(dosName, flags);
+  }
+  if (access == OpenAccess::readOnly && isDirectory(file)) {
+    ::close(file);
+    return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
+  }
+  names_.remember(dosName, guess.value());
+  track(file, HandleUse::record);
+  return file;
+}
+
+HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, int flags) {
+  const HostResult<std::string> path = names_.resolveExisting(dosName);
+  if (!path.ok()) return path.error();
+  const int file = openFile(path.value(), flags);
+  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  if ((flags & O_ACCMODE) == O_RDONLY && isDirectory(file)) {
+    ::close(file);
+    return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
+  }
+  names_.remember(dosName, path.value());
+  track(file, HandleUse::record);
+  return file;
+}
+
+HostStatus PosixFileSystem::createEmpty(std::string_view dosName) {
+  const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosName);
+  if (!place.ok()) return place.error();
+  const HostResult<std::string> path = HostNames::pathForWriting(place.value());
+  if (!path.ok()) return path.error();
+  const int file = openFile(path.value(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  // A creation that finds no directory lost one on the way.
+  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
+  ::close(file);
+  names_.remember(dosName, path.value());
+  return Done{};
+}
+
+HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, std::int64_t offset,
+                                                std::span<std::uint8_t> bytes) {
+  if (!holds(file)) return DosError{kDosInvalidHandle};
+  const ssize_t moved =
+      retryingInterrupts([&] { return ::pread(file, bytes.data(), bytes.size(), offset); });
+  if (moved < 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  return static_cast<std::size_t>(moved);
+}
+
+HostResult<std::size_t> PosixFileSystem::writeAt(FileHandle file, std::int64_t offset,
+                                                 std::span<const std::uint8_t> bytes) {
+  if (!holds(file)) return DosError{kDosInvalidHandle};
+  const ssize_t moved =
+      retryingInterrupts([&] { return ::pwrite(file, bytes.data(), bytes.size(), offset); });
+  if (moved < 0 && isOutOfRoom(errno)) return std::size_t{0};
+  if (moved < 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  return static_cast<std::size_t>(moved);
+}
+
+HostResult<std::int64_t> PosixFileSystem::size(FileHandle file) {
+  if (!holds(file)) return DosError{kDosInvalidHandle};
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+HostStatus PosixFileSystem::close(FileHandle file) {
+  if (holdsTemporary(file)) {
+    discardTemporary(file);
+    return Done{};
+  }
+  if (!holds(file)) return DosError{kDosInvalidHandle};
+  release(file);
+  // The descriptor is gone even when close reports an error, so it is never closed twice.
+  if (::close(file) != 0 && errno != EINTR) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  return Done{};
+}
+
+HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view dosTarget) {
+  const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosTarget);
+  if (!place.ok()) return place.error();
+  const std::string stem = "~cdmark-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    const std::string path = HostNames::joinPath(
+        place.value().directory, stem + std::to_string(++temporariesMade_) + ".tmp");
+    const int file = openFile(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+    if (file >= 0) {
+      track(file, HandleUse::temporary);
+      temporaries_[file] = {path, place.value().directory};
+      return file;
+    }
+    if (errno != EEXIST) return dosErrorForErrno(errno, ErrnoPlace::directory);
+  }
+  return dosErrorForErrno(EEXIST, ErrnoPlace::directory);
+}
+
+HostStatus PosixFileSystem::commitTemporary(FileHandle temporary, std::string_view dosTarget) {
+  if (!holdsTemporary(temporary)) return DosError{kDosInvalidHandle};
+  const Temporary taken = std::move(temporaries_[temporary]);
+  temporaries_.erase(temporary);
+  release(temporary);
+  const bool synced = retryingInterrupts([&] { return ::fsync(temporary); }) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(temporary) == 0 || errno == EINTR;
+  const int closeError = errno;
+  HostStatus status = Done{};
+  if (!synced) {
+    status = dosErrorForErrno(syncError, ErrnoPlace::openHandle);
+  } else if (!closed) {
+    status = dosErrorForErrno(closeError, ErrnoPlace::openHandle);
+  } else {
+    status = replaceTarget(taken, dosTarget);
+  }
+  if (!status.ok()) ::unlink(taken.path.c_str());
+  return status;
+}
+
+// The rename goes over the spelling the target already has, or makes the upper-case name;
+// then the directory is synced, so the new contents are in place for good or not at all.
+HostStatus PosixFileSystem::replaceTarget(const Temporary& temporary, std::string_view dosTarget) {
+  const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosTarget);
+  if (!place.ok()) return place.error();
+  const HostResult<std::string> target = HostNames::pathForWriting(place.value());
+  if (!target.ok()) return target.error();
+  if (::rename(temporary.path.c_str(), target.value().c_str()) != 0) {
+    return dosErrorForErrno(errno, ErrnoPlace::directory);
+  }
+  names_.remember(dosTarget, target.value());
+  return syncDirectory(place.value().directory);
+}
+
+void PosixFileSystem::discardTemporary(FileHandle temporary) {
+  if (!holdsTemporary(temporary)) return;
+  const Temporary taken = std::move(temporaries_[temporary]);
+  temporaries_.erase(temporary);
+  release(temporary);
+  ::close(temporary);
+  ::unlink(taken.path.c_str());
+}
+
+void PosixFileSystem::track(FileHandle file, HandleUse use) {
+  const auto index = static_cast<std::size_t>(file);
+  if (index >= handles_.size()) handles_.resize(index + 1, HandleUse::none);
+  handles_[index] = use;
+}
+
+bool PosixFileSystem::holds(FileHandle file) const {
+  return file >= 0 && static_cast<std::size_t>(file) < handles_.size() &&
+         handles_[static_cast<std::size_t>(file)] != HandleUse::none;
+}
+
+bool PosixFileSystem::holdsTemporary(FileHandle file) const {
+  return holds(file) && handles_[static_cast<std::size_t>(file)] == HandleUse::temporary;
+}
+
+void PosixFileSystem::release(FileHandle file) {
+  handles_[static_cast<std::size_t>(file)] = HandleUse::none;
+}
+
+}  // namespace cdmark::host
