@@ -110,6 +110,7 @@ class FakeKeyInput : public host::KeyInput {
   explicit FakeKeyInput(bool available = true) : available_(available) {}
   bool available() const override { return available_; }
   std::optional<std::uint8_t> readByte(std::chrono::milliseconds wait) override {
+    waits.push_back(wait);
     if (pending.empty() && wait.count() > 0 && onWait) onWait();
     if (pending.empty()) return std::nullopt;
     std::uint8_t byte = pending.front();
@@ -125,6 +126,7 @@ class FakeKeyInput : public host::KeyInput {
   }
   std::deque<std::uint8_t> pending;
   int discards = 0;
+  std::vector<std::chrono::milliseconds> waits;  // the wait of every readByte, in order
   // Called when the console waits for a key and none is there: a test types or breaks here.
   // A test that leaves it empty and no keys pending makes a waiting question spin, so a test
   // of a waiting question always sets it.
