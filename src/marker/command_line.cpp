@@ -1,0 +1,38 @@
+#include "marker/command_line.h"
+
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+constexpr char kBlank = ' ';
+
+[[noreturn]] void rejectCommandLine(Console& console, const Text& message) {
+  console.printText(message);
+  console.endLine();
+  endProgram(exit_status::rejectedCommandLine);
+}
+
+}  // namespace
+
+CommandLine acceptCommandLine(Console& console, const Text& tail) {
+  if (tail.empty()) rejectCommandLine(console, "Invalid command line parameter!");
+
+  // Only a space splits; a tab is an ordinary character of the base path. The blank at the split
+  // belongs to neither part; any further blanks stay in front of the number's text, where the
+  // number reader skips them.
+  const std::size_t split = tail.find(kBlank);
+  CommandLine line;
+  line.basePath = tail.substr(0, split);
+  const Text cdText = split == Text::npos ? Text() : tail.substr(split + 1);
+
+  // A value outside 16 bits leaves cdNumber at 0, so it is rejected below like any other.
+  toInt16(textToNumber(cdText), line.cdNumber);
+  if (line.cdNumber < kLowestCdNumber || line.cdNumber > kHighestCdNumber) {
+    console.beep(3);
+    rejectCommandLine(console, "Invalid Offline CD Number!");
+  }
+  return line;
+}
+
+}  // namespace cdmark

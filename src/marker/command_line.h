@@ -1,0 +1,23 @@
+#pragma once
+// The first stage: the command tail split into the base path and the CD number.
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/text.h"
+
+namespace cdmark {
+
+struct CommandLine {
+  Text basePath;            // the tail before its first blank, exactly as typed
+  std::int16_t cdNumber = 0;  // 1 to 9999
+};
+
+inline constexpr std::int16_t kLowestCdNumber = 1;
+inline constexpr std::int16_t kHighestCdNumber = 9999;
+
+// Splits and checks the tail. A tail that is empty, or whose number is not a CD number, ends
+// the run here with its message (exit status 2) before any file is touched.
+CommandLine acceptCommandLine(Console& console, const Text& tail);
+
+}  // namespace cdmark

@@ -1,0 +1,65 @@
+#include "marker/existing_cd_check.h"
+
+#include <limits>
+
+#include "areadb/area_fields.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+// Record numbers are 16-bit: a larger database is refused before anything is read or changed,
+// since the pass could never reach its later records.
+std::int16_t countAreasOnce(AreaFile& areaFile) {
+  areaFile.openAndReadArea(1);
+  const std::int32_t count = areaFile.countAreas();
+  areaFile.closeAreaFile();
+  if (count > std::numeric_limits<std::int16_t>::max()) {
+    raiseFailure(FailureCode::numberOutOfRange, FailureLocation::areaCountRange);
+  }
+  return static_cast<std::int16_t>(count);
+}
+
+// Every record is read, also after a match: the scan does not stop early.
+bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber) {
+  bool cdInUse = false;
+  areaFile.openAreaFile();
+  for (std::int32_t n = 1; n <= areaCount; ++n) {
+    areaFile.readArea(static_cast<std::int16_t>(n));
+    if (getOfflineCd(areaFile) == cdNumber) cdInUse = true;
+  }
+  areaFile.closeAreaFile();
+  return cdInUse;
+}
+
+bool answerIsYes(const Text& answer) {
+  return textEquals(upperCase(leftPart(answer, 1)), "Y");
+}
+
+void warnAndAsk(Console& console, std::int16_t cdNumber) {
+  console.beep(2);
+  console.printText("Offline CD #");
+  console.printNumber(cdNumber);
+  console.printText("Already Exists!");
+  console.endLine();
+  if (!answerIsYes(console.promptInput("Continue [Y/N]"))) endProgram();
+}
+
+}  // namespace
+
+std::int16_t checkExistingCd(Console& console, AreaFile& areaFile, std::int16_t cdNumber) {
+  const std::int16_t areaCount = countAreasOnce(areaFile);
+
+  console.printText("Checking For Existing Offline CD #");
+  console.printNumber(cdNumber);
+  console.endLine();
+  console.endLine();
+
+  const bool cdInUse = isCdInUse(areaFile, areaCount, cdNumber);
+  // Keys typed during the scan must never answer the question.
+  console.flushKeyboard();
+  if (cdInUse) warnAndAsk(console, cdNumber);
+  return areaCount;
+}
+
+}  // namespace cdmark

@@ -1,0 +1,56 @@
+#include "marker/marking_pass.h"
+
+#include "areadb/area_fields.h"
+#include "marker/backup.h"
+
+namespace cdmark {
+namespace {
+
+void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& commands) {
+  const Text copyCommand = buildCopyCommand(job.basePath);
+  if (commands.comspec) refuseUnsafeExternalCommand(copyCommand, job.basePath);
+
+  console.endLine();
+  console.printText("Backing up FAREA.DAT to FAREA.002...please wait...");
+  console.endLine();
+  runCommand(copyCommand, commands);
+  // Back where the command's output began, so the first area's line lands one row below it.
+  console.endLine();
+  // No record changes unless the backup is there and whole.
+  verifyBackup(commands.fileSystem, job.basePath);
+}
+
+bool isEligible(const AreaFile& areaFile) {
+  bool skipArea = false;
+  if (getFlagBit1(areaFile) == 0) skipArea = true;
+  if (getOfflineFlag(areaFile) == 1) skipArea = true;
+  return !skipArea;
+}
+
+// The file is open only while one area is handled: the area is complete, written and closed
+// before the next area's line is printed.
+void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::int16_t n) {
+  console.printText("Processing File Area #");
+  console.printNumber(n);
+  console.endLine();
+  areaFile.openAndReadArea(n);
+  if (!isEligible(areaFile)) {
+    areaFile.closeAreaFile();
+    return;
+  }
+  setOfflineFlag(areaFile, 1);
+  setOfflineCd(areaFile, job.cdNumber);
+  areaFile.writeAndCloseArea(n);
+}
+
+}  // namespace
+
+void backUpAndMarkAreas(const MarkingJob& job, Console& console, AreaFile& areaFile,
+                        CommandServices& commands) {
+  backUpDatabase(job, console, commands);
+  for (std::int32_t n = 1; n <= job.areaCount; ++n) {
+    markArea(job, console, areaFile, static_cast<std::int16_t>(n));
+  }
+}
+
+}  // namespace cdmark
