@@ -1,0 +1,88 @@
+// Makes a small sample board for trying cdmark: BOARD/MWORK/FAREA.DAT with a mix of areas that
+// will be marked, areas without flag bit 1, areas already offline, and one area already on
+// CD 7. With --show it prints the board's areas instead.
+//
+//   make-demo-board BOARD
+//   make-demo-board --show BOARD
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "areadb/area_fields.h"
+#include "areadb/area_file.h"
+#include "areadb/area_record.h"
+#include "host/posix_file_system.h"
+
+namespace {
+
+struct DemoArea {
+  const char* name;
+  const char* description;
+  bool flagBit1;
+  bool offline;
+  std::int16_t offlineCd;
+};
+
+constexpr DemoArea kDemoAreas[] = {
+    {"Utilities", "DOS and Windows utilities", true, false, 0},
+    {"Games", "Shareware games", true, true, 3},
+    {"Sysop Only", "Files for the sysop", false, false, 0},
+    {"Graphics", "GIF and JPEG pictures", true, false, 0},
+    {"Old Uploads", "Uploads of last year", true, false, 7},
+    {"Music", "MOD and S3M music", true, true, 7},
+    {"Text Files", "Articles and FAQs", true, false, 0},
+    {"New Uploads", "Not yet checked", false, false, 0},
+};
+
+void writeDemoArea(cdmark::AreaFile& file, const DemoArea& area, std::int16_t n) {
+  file.openAreaFile();
+  cdmark::writeBlankArea(file, n);
+  cdmark::Text name = area.name;
+  cdmark::Text description = area.description;
+  cdmark::setText1(file, name);
+  cdmark::setText2(file, description);
+  cdmark::setFlagBit1(file, area.flagBit1 ? 1 : 0);
+  cdmark::setOfflineFlag(file, area.offline ? 1 : 0);
+  cdmark::setOfflineCd(file, area.offlineCd);
+  file.writeAndCloseArea(n);
+}
+
+int makeBoard(const std::string& board) {
+  std::filesystem::create_directories(std::filesystem::path(board) / "MWORK");
+  std::filesystem::remove(std::filesystem::path(board) / "MWORK" / "FAREA.DAT");
+  std::filesystem::remove(std::filesystem::path(board) / "MWORK" / "FAREA.002");
+  cdmark::host::PosixFileSystem files;
+  cdmark::AreaFile file(files, board);
+  std::int16_t n = 1;
+  for (const DemoArea& area : kDemoAreas) writeDemoArea(file, area, n++);
+  std::printf("Made %s/MWORK/FAREA.DAT with %d areas.\n", board.c_str(), n - 1);
+  return 0;
+}
+
+int showBoard(const std::string& board) {
+  cdmark::host::PosixFileSystem files;
+  cdmark::AreaFile file(files, board);
+  file.openAreaFile();
+  const std::int32_t count = file.countAreas();
+  std::printf("Area  Name              Flag bit 1  Offline  CD\n");
+  for (std::int32_t n = 1; n <= count; ++n) {
+    file.readArea(static_cast<std::int16_t>(n));
+    std::printf("%4d  %-16s  %-10s  %-7s  %d\n", n, cdmark::getText1(file).c_str(),
+                cdmark::getFlagBit1(file) ? "set" : "clear",
+                cdmark::getOfflineFlag(file) ? "yes" : "no", cdmark::getOfflineCd(file));
+  }
+  file.closeAreaFile();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 3 && first == "--show") return showBoard(argv[2]);
+  if (argc == 2 && first != "--show") return makeBoard(first);
+  std::fprintf(stderr, "usage: make-demo-board BOARD\n       make-demo-board --show BOARD\n");
+  return 2;
+}
