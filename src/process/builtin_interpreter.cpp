@@ -1,0 +1,127 @@
+#include "process/builtin_interpreter.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "process/file_copy.h"
+
+namespace cdmark {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::vector<Text> splitIntoWords(const Text& command) {
+  std::vector<Text> words;
+  std::size_t start = command.find_first_not_of(kBlanks);
+  while (start != Text::npos) {
+    const std::size_t end = command.find_first_of(kBlanks, start);
+    words.push_back(command.substr(start, end == Text::npos ? Text::npos : end - start));
+    start = command.find_first_not_of(kBlanks, end == Text::npos ? command.size() : end);
+  }
+  return words;
+}
+
+// The name as DOS compares names: case ignored, either slash, a run of separators as one.
+Text comparableName(const Text& name) {
+  Text comparable;
+  for (char byte : upperCase(name)) {
+    if (byte == '/') byte = '\\';
+    if (byte == '\\' && !comparable.empty() && comparable.back() == '\\') continue;
+    comparable.push_back(byte);
+  }
+  return comparable;
+}
+
+// The line DOS prints for an error it met while copying.
+Text reasonFor(host::DosError error) {
+  switch (error.code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "Access denied";
+    case 8:
+      return "Insufficient memory";
+    case 15:
+      return "Invalid drive specification";
+    case 19:
+      return "Write protect error";
+    case 21:
+      return "Not ready";
+    case 32:
+      return "Sharing violation";
+    case 33:
+      return "Lock violation";
+    default:
+      return "General failure";
+  }
+}
+
+bool sourceIsMissing(const CopyOutcome& outcome) {
+  return outcome.kind == CopyOutcome::Kind::sourceRefused &&
+         (outcome.error.code == 2 || outcome.error.code == 3);
+}
+
+class Interpreter {
+ public:
+  Interpreter(Console& console, host::FileSystem& fileSystem)
+      : console_(console), fileSystem_(fileSystem) {}
+
+  void run(const Text& command) {
+    const std::vector<Text> words = splitIntoWords(command);
+    if (words.empty()) return;
+    if (upperCase(words.front()) != "COPY") {
+      printLine("Bad command or file name");
+    } else if (words.size() < 3) {
+      printLine("Required parameter missing");
+    } else if (words.size() > 3) {
+      printLine("Too many parameters");
+    } else {
+      copy(words[1], words[2]);
+    }
+  }
+
+ private:
+  void copy(const Text& source, const Text& target) {
+    if (comparableName(source) == comparableName(target)) {
+      printLine("File cannot be copied onto itself");
+      printCount(0);
+      return;
+    }
+    const CopyOutcome outcome = copyFile(fileSystem_, source, target);
+    if (outcome.kind == CopyOutcome::Kind::copied) {
+      printCount(1);
+    } else if (sourceIsMissing(outcome)) {
+      printLine("File not found - " + upperCase(source));
+      printCount(0);
+    } else if (outcome.kind == CopyOutcome::Kind::diskFull) {
+      printLine("Insufficient disk space");
+      printCount(0);
+    } else {
+      printLine(reasonFor(outcome.error));
+      printCount(0);
+    }
+  }
+
+  void printCount(int files) { printLine("        " + std::to_string(files) + " file(s) copied."); }
+
+  void printLine(const Text& line) {
+    console_.writeUnchecked(line);
+    console_.endLine();
+  }
+
+  Console& console_;
+  host::FileSystem& fileSystem_;
+};
+
+}  // namespace
+
+void runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem) {
+  Interpreter(console, fileSystem).run(command);
+}
+
+}  // namespace cdmark

@@ -1,0 +1,15 @@
+#pragma once
+// The program's own command interpreter, for a host whose interpreter does not know COPY. It
+// runs a command in-process and prints what the DOS interpreter would print, at the console's
+// cursor. It knows one command, COPY source target; a copy that goes wrong is reported on the
+// screen and never ends the run.
+
+#include "console/console.h"
+#include "console/text.h"
+#include "host/file_system.h"
+
+namespace cdmark {
+
+void runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem);
+
+}  // namespace cdmark

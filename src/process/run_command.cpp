@@ -1,0 +1,52 @@
+#include "process/run_command.h"
+
+#include <vector>
+
+#include "process/builtin_interpreter.h"
+#include "process/dos_error_map.h"
+#include "process/failure_locations.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+// DOS passes "/C" and the command as one argument; a POSIX interpreter gets them as two, so a
+// script sees "/C" first and the command whole second. An empty command starts the interpreter
+// with no arguments, and it then runs interactively until the user leaves it.
+std::vector<std::string> interpreterArguments(const std::string& interpreter, const Text& command) {
+  const Text kept = command.substr(0, kMaxCommandLength);
+  if (kept.empty()) return {interpreter};
+  return {interpreter, "/C", kept};
+}
+
+void runExternal(const Text& command, CommandServices& services, const std::string& interpreter) {
+  services.console.showCursorAtOutput();
+  const OutputPosition saved = services.console.outputPosition();
+  services.terminal.handBack();
+  const host::HostResult<int> ran =
+      services.runner.runAndWait(interpreter, interpreterArguments(interpreter, command));
+  services.terminal.takeBack();
+  services.console.restoreOutputPosition(saved);
+  // The exit status says nothing the program acts on: a copy that failed goes unnoticed.
+  if (!ran.ok()) raiseFailure(failureForDosError(ran.error().code), FailureLocation::commandStart);
+}
+
+// The built-in interpreter writes at the cursor like an external one would; afterwards the
+// program's own output goes on from where it stood, over what the command printed.
+void runBuiltin(const Text& command, CommandServices& services) {
+  const OutputPosition saved = services.console.outputPosition();
+  runBuiltinCommand(command, services.console, services.fileSystem);
+  services.console.restoreOutputPosition(saved);
+}
+
+}  // namespace
+
+void runCommand(const Text& command, CommandServices& services) {
+  if (services.comspec) {
+    runExternal(command, services, *services.comspec);
+  } else {
+    runBuiltin(command, services);
+  }
+}
+
+}  // namespace cdmark

@@ -1,0 +1,33 @@
+#pragma once
+// Running one command line through the command interpreter: the one named by COMSPEC when it
+// is set, else the program's own. The program waits for it, does not read its outcome, and
+// goes on writing from where its own output stood before the command.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/text.h"
+#include "host/file_system.h"
+#include "host/program_runner.h"
+#include "host/terminal.h"
+
+namespace cdmark {
+
+struct CommandServices {
+  Console& console;
+  host::Terminal& terminal;
+  host::ProgramRunner& runner;
+  host::FileSystem& fileSystem;
+  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see comspec.h).
+  std::optional<std::string> comspec;
+};
+
+// The most of a command that an external interpreter is given.
+inline constexpr std::size_t kMaxCommandLength = 124;
+
+// An interpreter that cannot be started fails the run with the code its refusal maps to.
+void runCommand(const Text& command, CommandServices& services);
+
+}  // namespace cdmark
