@@ -1,0 +1,88 @@
+#include "process/program.h"
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "process/failure_codes.h"
+#include "process/failure_locations.h"
+#include "process/pending_failure.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+// The checks made before anything else, in this order; the first that does not pass prints its
+// message on standard output and ends the run. None has a meaning on this host, so each passes.
+bool dosVersionPasses() { return true; }     // DOS 2.0 or later
+bool programMemoryPasses() { return true; }  // room enough to hold the program
+bool processorPasses() { return true; }      // an 80386 or later
+
+struct StartupCheck {
+  bool (*passes)();
+  const char* messageWhenNot;
+};
+
+constexpr std::array<StartupCheck, 3> kStartupChecks = {{
+    {dosVersionPasses, "No DOS 2.0+"},
+    {programMemoryPasses, "Program too big"},
+    {processorPasses, "No 80386+"},
+}};
+
+// The message of the first check that does not pass, if any.
+std::optional<const char*> failedStartupCheck() {
+  for (const StartupCheck& check : kStartupChecks) {
+    if (!check.passes()) return check.messageWhenNot;
+  }
+  return std::nullopt;
+}
+
+int finishRun(ProgramParts& parts, int exitStatus) {
+  parts.closeAllFiles();
+  parts.console.finish();
+  return exitStatus;
+}
+
+// "Error", the code and, when the place is known, " at pgm-ctr:" and the location, on a line
+// of its own with no line end after it. A pending failure is reported in place of this one.
+// Nothing here looks at the break flag: a report is never swallowed.
+int reportFailure(ProgramParts& parts, Failure failure) {
+  const FailureCode code = takePendingFailure().value_or(failure.code);
+  const int codeNumber = static_cast<int>(code);
+  Console& console = parts.console;
+  console.resetForReport();
+  console.endLine();
+  std::string report = "Error " + std::to_string(codeNumber);
+  if (failure.location != FailureLocation::unknown) {
+    report += " at pgm-ctr: " + std::to_string(static_cast<std::uint32_t>(failure.location));
+  }
+  console.writeUnchecked(report);
+  return finishRun(parts, codeNumber);
+}
+
+}  // namespace
+
+int runProgram(ProgramParts& parts, const std::function<void()>& body) {
+  if (const std::optional<const char*> message = failedStartupCheck()) {
+    std::cout << *message << std::flush;
+    return exit_status::success;
+  }
+  // The ends are taken out of the handlers, so the report runs with the unwinding done.
+  std::optional<Failure> failure;
+  try {
+    body();
+    endProgram();
+  } catch (const ProgramEnd& end) {
+    return finishRun(parts, end.exitStatus);
+  } catch (const Failure& raised) {
+    failure = raised;
+  } catch (const std::bad_alloc&) {
+    failure = Failure{FailureCode::notEnoughMemory, FailureLocation::outOfMemory};
+  }
+  return reportFailure(parts, *failure);
+}
+
+}  // namespace cdmark
