@@ -1,0 +1,151 @@
+// The backup must exist and be whole before any record changes, and the command handed to an
+// outside interpreter must be exactly the copy, never a cut or reinterpreted one.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marker/marking_run_fixture.h"
+
+namespace cdmark::testing {
+namespace {
+
+constexpr std::uint8_t kEligible = 0x02;
+
+class ExternalInterpreterTest : public MarkingRunTest {
+ protected:
+  void SetUp() override {
+    MarkingRunTest::SetUp();
+    comspec = "/bin/command";
+    original = joined({areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
+    files.setFile(kDatabase, original);
+  }
+
+  bool failedWith(int code, const std::string& tail) {
+    const int status = run(tail);
+    const std::string report = "Error " + std::to_string(code) + " at pgm-ctr: ";
+    for (int n = 1; n <= 25; ++n) {
+      if (row(n).rfind(report, 0) == 0) return status == code;
+    }
+    ADD_FAILURE() << "no report \"" << report << "\" on the screen";
+    return false;
+  }
+
+  std::vector<std::uint8_t> original;
+};
+
+TEST_F(ExternalInterpreterTest, ReceivesSlashCAndTheWholeCopyCommand) {
+  runner.whileRunning = [this] { files.setFile(kBackup, files.fileBytes(kDatabase)); };
+  EXPECT_EQ(run("C:\\BBS 2"), 0);
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].program, "/bin/command");
+  EXPECT_EQ(runner.runs[0].arguments,
+            (std::vector<std::string>{"/bin/command", "/C",
+                                      "COPY C:\\BBS\\MWORK\\FAREA.DAT C:\\BBS\\MWORK\\FAREA.002"}));
+  EXPECT_EQ(fake.terminal.handBacks, 1);
+  EXPECT_EQ(fake.terminal.takeBacks, 1);
+  EXPECT_EQ(files.fileBytes(kDatabase),
+            joined({markedRecord(areaRecord(kEligible, 0), 2),
+                    markedRecord(areaRecord(kEligible, 0), 2)}));
+}
+
+TEST_F(ExternalInterpreterTest, BasePathIsCarriedAsTypedInLowerCase) {
+  files.addDirectory("D:\\BOARD\\MWORK");
+  files.setFile("D:\\BOARD\\MWORK\\FAREA.DAT", original);
+  runner.whileRunning = [this] {
+    files.setFile("D:\\BOARD\\MWORK\\FAREA.002", files.fileBytes("D:\\BOARD\\MWORK\\FAREA.DAT"));
+  };
+  EXPECT_EQ(run("d:\\board 7"), 0);
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].arguments.at(2),
+            "COPY d:\\board\\MWORK\\FAREA.DAT d:\\board\\MWORK\\FAREA.002");
+}
+
+TEST_F(ExternalInterpreterTest, CopyThatMakesNoBackupEndsWith53AndChangesNothing) {
+  EXPECT_TRUE(failedWith(53, "C:\\BBS 2"));
+  EXPECT_EQ(files.fileBytes(kDatabase), original);
+}
+
+TEST_F(ExternalInterpreterTest, BackupThatDiffersEndsWith61AndChangesNothing) {
+  runner.whileRunning = [this] {
+    auto half = files.fileBytes(kDatabase);
+    half.resize(half.size() / 2);
+    files.setFile(kBackup, half);
+  };
+  EXPECT_TRUE(failedWith(61, "C:\\BBS 2"));
+  EXPECT_EQ(files.fileBytes(kDatabase), original);
+}
+
+TEST_F(ExternalInterpreterTest, BackupWithOneByteChangedEndsWith61) {
+  runner.whileRunning = [this] {
+    auto copy = files.fileBytes(kDatabase);
+    copy[5000] ^= 1;
+    files.setFile(kBackup, copy);
+  };
+  EXPECT_TRUE(failedWith(61, "C:\\BBS 2"));
+  EXPECT_EQ(files.fileBytes(kDatabase), original);
+}
+
+TEST_F(ExternalInterpreterTest, CommandLongerThanTheInterpreterTakesIsRefusedBeforeItRuns) {
+  const std::string base(44, 'B');  // 38 + 2 x 44 = 126 characters
+  files.addDirectory(base + "\\MWORK");
+  EXPECT_TRUE(failedWith(64, base + " 2"));
+  EXPECT_TRUE(runner.runs.empty());
+}
+
+TEST_F(ExternalInterpreterTest, CommandOfExactly124CharactersRuns) {
+  const std::string base(43, 'B');
+  files.addDirectory(base + "\\MWORK");
+  runner.whileRunning = [&] {
+    files.setFile(base + "\\MWORK\\FAREA.002", files.fileBytes(base + "\\MWORK\\FAREA.DAT"));
+  };
+  EXPECT_EQ(run(base + " 2"), 0);
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].arguments.at(2).size(), 124u);
+}
+
+class InterpreterSyntaxTest : public ExternalInterpreterTest,
+                              public ::testing::WithParamInterface<char> {};
+
+TEST_P(InterpreterSyntaxTest, BasePathWithInterpreterSyntaxIsRefusedBeforeItRuns) {
+  const std::string base = std::string("C:\\B") + GetParam() + "S";
+  files.addDirectory(base + "\\MWORK");
+  EXPECT_TRUE(failedWith(64, base + " 2"));
+  EXPECT_TRUE(runner.runs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, InterpreterSyntaxTest,
+                         ::testing::Values('<', '>', '|', '&', '^', '"', '%'));
+
+TEST_F(MarkingRunTest, BuiltInInterpreterTakesALongBasePathWhole) {
+  const std::string base = "C:\\" + std::string(60, 'L');
+  files.addDirectory(base + "\\MWORK");
+  files.setFile(base + "\\MWORK\\FAREA.DAT", joined({areaRecord(kEligible, 0)}));
+  EXPECT_EQ(run(base + " 2"), 0);
+  EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.002"), joined({areaRecord(kEligible, 0)}));
+  EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"),
+            joined({markedRecord(areaRecord(kEligible, 0), 2)}));
+}
+
+TEST_F(MarkingRunTest, MoreThan32767AreasEndsWithFailure6BeforeAnythingIsRead) {
+  files.setFile(kDatabase, std::vector<std::uint8_t>{});
+  files.resizeFile(kDatabase, std::size_t{32768} * kRecord);
+  EXPECT_EQ(run("C:\\BBS 2"), 6);
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(2).rfind("Error 6 at pgm-ctr: ", 0), 0u) << row(2);
+  EXPECT_EQ(files.callCount(fakes::FileCall::readAt), 1);  // record 1, read with the count
+  EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 0);
+  EXPECT_FALSE(files.hasFile(kBackup));
+}
+
+TEST_F(MarkingRunTest, Exactly32767AreasAreAllProcessed) {
+  files.setFile(kDatabase, std::vector<std::uint8_t>{});
+  files.resizeFile(kDatabase, std::size_t{32767} * kRecord);
+  EXPECT_EQ(run("C:\\BBS 2"), 0);
+  EXPECT_EQ(row(25), "");
+  EXPECT_EQ(row(24), "Processing File Area # 32767");
+}
+
+}  // namespace
+}  // namespace cdmark::testing

@@ -1,0 +1,208 @@
+// Whole runs of the marking tool in process: what the screen shows, what the database holds
+// afterwards, and the ends of the run.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marker/marking_run_fixture.h"
+
+namespace cdmark::testing {
+namespace {
+
+constexpr std::uint8_t kEligible = 0x02;
+constexpr char kCopied[] = "        1 file(s) copied.";
+
+TEST_F(MarkingRunTest, TwoAreasWithoutWarningShowTheTranscriptAndMarkBoth) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 5)});
+  EXPECT_EQ(run("C:\\BBS 12"), 0);
+  EXPECT_EQ(rows(1, 8), (std::vector<std::string>{
+                            "Checking For Existing Offline CD # 12",
+                            "",
+                            "",
+                            "Backing up FAREA.DAT to FAREA.002...please wait...",
+                            kCopied,
+                            "Processing File Area # 1",
+                            "Processing File Area # 2",
+                            "",
+                        }));
+  EXPECT_EQ(console.screen().cursorRow(), 8);
+  EXPECT_EQ(console.screen().cursorColumn(), 1);
+  EXPECT_TRUE(fake.speaker.tones.empty());
+  EXPECT_EQ(files.fileBytes(kDatabase),
+            joined({markedRecord(areaRecord(kEligible, 0), 12),
+                    markedRecord(areaRecord(kEligible, 5), 12)}));
+  EXPECT_EQ(files.fileBytes(kBackup),
+            joined({areaRecord(kEligible, 0), areaRecord(kEligible, 5)}));
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST_F(MarkingRunTest, CdInUseWarnsOnceWithTwoBeepsAndAsks) {
+  setAreas({areaRecord(kEligible, 12), areaRecord(0x08, 12), areaRecord(0, 12)});
+  answerWith("y");
+  EXPECT_EQ(run("C:\\BBS 12"), 0);
+  EXPECT_EQ(rows(1, 10), (std::vector<std::string>{
+                             "Checking For Existing Offline CD # 12",
+                             "",
+                             "Offline CD # 12 Already Exists!",
+                             "Continue [Y/N]? y",
+                             "",
+                             "Backing up FAREA.DAT to FAREA.002...please wait...",
+                             kCopied,
+                             "Processing File Area # 1",
+                             "Processing File Area # 2",
+                             "Processing File Area # 3",
+                         }));
+  EXPECT_EQ(fake.speaker.tones.size(), 2u);
+  EXPECT_EQ(files.fileBytes(kDatabase),
+            joined({markedRecord(areaRecord(kEligible, 12), 12), areaRecord(0x08, 12),
+                    areaRecord(0, 12)}));
+}
+
+struct AnswerCase {
+  std::string answer;
+  bool goesOn;
+};
+
+class AnswerTest : public MarkingRunTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTest, OnlyAFirstFieldStartingWithYGoesOn) {
+  const auto original = joined({areaRecord(kEligible, 9)});
+  files.setFile(kDatabase, original);
+  answerWith(GetParam().answer);
+  EXPECT_EQ(run("C:\\BBS 9"), 0);
+  if (GetParam().goesOn) {
+    EXPECT_EQ(files.fileBytes(kDatabase), joined({markedRecord(areaRecord(kEligible, 9), 9)}));
+    EXPECT_TRUE(files.hasFile(kBackup));
+  } else {
+    EXPECT_EQ(files.fileBytes(kDatabase), original);
+    EXPECT_FALSE(files.hasFile(kBackup));
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_EQ(row(5), "");
+    EXPECT_EQ(console.screen().cursorRow(), 5);
+  }
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest,
+                         ::testing::Values(AnswerCase{"y", true}, AnswerCase{"Y", true},
+                                           AnswerCase{"yes", true}, AnswerCase{"Yo", true},
+                                           AnswerCase{"   y", true}, AnswerCase{"\"y\"", true},
+                                           AnswerCase{"y,n", true}, AnswerCase{"n", false},
+                                           AnswerCase{"N", false}, AnswerCase{"no", false},
+                                           AnswerCase{"", false}, AnswerCase{",y", false},
+                                           AnswerCase{"x", false}));
+
+TEST_F(MarkingRunTest, KeysTypedDuringTheScanNeverAnswerTheQuestion) {
+  setAreas({areaRecord(kEligible, 4)});
+  fake.keys.type("y\r");  // typed ahead, before the scan ends: thrown away
+  answerWith("n");
+  EXPECT_EQ(run("C:\\BBS 4"), 0);
+  EXPECT_EQ(row(4), "Continue [Y/N]? n");
+  EXPECT_FALSE(files.hasFile(kBackup));
+}
+
+TEST_F(MarkingRunTest, OnlyEligibleAreasChangeAndOnlyInTheirTwoFields) {
+  const std::vector<std::vector<std::uint8_t>> before = {
+      areaRecord(0x02, 0),     // eligible: 0x02 becomes 0x0A
+      areaRecord(0x00, 0),     // no flag bit 1: skipped
+      areaRecord(0x0A, 3),     // offline on another CD: keeps it
+      areaRecord(0xF7, 77),    // every bit but the offline flag: eligible, bits 5-7 kept
+      areaRecord(0xFD, 0),     // offline flag set but no bit 1: skipped
+      areaRecord(0x08, 0),     // offline flag alone: skipped
+  };
+  setAreas(before);
+  EXPECT_EQ(run("C:\\BBS 42"), 0);
+  const auto after = files.fileBytes(kDatabase);
+  ASSERT_EQ(after.size(), before.size() * kRecord);
+  EXPECT_EQ(after, joined({markedRecord(before[0], 42), before[1], before[2],
+                           markedRecord(before[3], 42), before[4], before[5]}));
+  EXPECT_EQ(after[kFlags], 0x0A);
+  EXPECT_EQ(after[3 * kRecord + kFlags], 0xFF);
+}
+
+TEST_F(MarkingRunTest, SecondRunWithTheSameCdWarnsAndSkipsWhatTheFirstMarked) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(0, 0)});
+  EXPECT_EQ(run("C:\\BBS 3"), 0);
+  const auto afterFirst = files.fileBytes(kDatabase);
+
+  fakes::FakeConsoleServices again;
+  Console secondConsole{again.services()};
+  bool answered = false;
+  again.keys.onWait = [&] {
+    if (!answered) again.keys.type("y\r");
+    answered = true;
+  };
+  CommandServices commands{secondConsole, again.terminal, runner, files, comspec};
+  MarkingTool tool(secondConsole, commands);
+  ProgramParts parts{secondConsole, [&tool] { tool.closeAllFiles(); }};
+  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\BBS 3"); }), 0);
+  EXPECT_EQ(rowText(secondConsole.screen(), 3), "Offline CD # 3 Already Exists!");
+  EXPECT_EQ(files.fileBytes(kDatabase), afterFirst);
+}
+
+TEST_F(MarkingRunTest, MissingDatabaseIsCreatedEmptyAndNoAreaIsProcessed) {
+  EXPECT_EQ(run("C:\\BBS 8"), 0);
+  EXPECT_EQ(rows(1, 6), (std::vector<std::string>{
+                            "Checking For Existing Offline CD # 8", "", "",
+                            "Backing up FAREA.DAT to FAREA.002...please wait...", kCopied, ""}));
+  EXPECT_TRUE(files.hasFile(kDatabase));
+  EXPECT_TRUE(files.fileBytes(kDatabase).empty());
+  EXPECT_EQ(console.screen().cursorRow(), 6);
+}
+
+TEST_F(MarkingRunTest, MissingMworkEndsWithFailure76BeforeAnythingIsShown) {
+  fakes::FakeFileSystem bare;
+  CommandServices commands{console, fake.terminal, runner, bare, comspec};
+  MarkingTool tool(console, commands);
+  ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
+  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\NOWHERE 8"); }), 76);
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(2).rfind("Error 76 at pgm-ctr: ", 0), 0u) << row(2);
+}
+
+TEST_F(MarkingRunTest, RecordsPastTheEndOfAShrunkFileAreSkippedAndNothingIsWrittenThere) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
+  int writes = 0;
+  files.beforeCall = [&](const fakes::RecordedCall& call) {
+    // The copy writes once into its temporary; the second write is area 1's. Right then
+    // another program cuts the file to that one record.
+    if (call.kind == fakes::FileCall::writeAt && ++writes == 2) {
+      files.resizeFile(kDatabase, kRecord);
+    }
+  };
+  EXPECT_EQ(run("C:\\BBS 6"), 0);
+  EXPECT_EQ(files.fileBytes(kDatabase), markedRecord(areaRecord(kEligible, 0), 6));
+  EXPECT_EQ(row(8), "Processing File Area # 3");
+  EXPECT_EQ(writes, 2);
+}
+
+TEST_F(MarkingRunTest, CtrlBreakDuringThePassEndsAtTheNextLineWithTheAreaBeforeComplete) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
+  int writes = 0;
+  files.beforeCall = [&](const fakes::RecordedCall& call) {
+    // The copy writes once into its temporary; the second write is area 1's.
+    if (call.kind == fakes::FileCall::writeAt && ++writes == 2) fake.breakFlag.set = true;
+  };
+  EXPECT_EQ(run("C:\\BBS 5"), 0);
+  EXPECT_EQ(files.fileBytes(kDatabase),
+            joined({markedRecord(areaRecord(kEligible, 0), 5), areaRecord(kEligible, 0),
+                    areaRecord(kEligible, 0)}));
+  EXPECT_EQ(row(6), "Processing File Area # 1");
+  EXPECT_EQ(row(7), "");
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST_F(MarkingRunTest, CtrlBreakAtTheQuestionEndsAtOnceWithNothingWritten) {
+  const auto original = joined({areaRecord(kEligible, 5)});
+  files.setFile(kDatabase, original);
+  fake.keys.onWait = [this] { fake.breakFlag.set = true; };
+  EXPECT_EQ(run("C:\\BBS 5"), 0);
+  EXPECT_EQ(files.fileBytes(kDatabase), original);
+  EXPECT_FALSE(files.hasFile(kBackup));
+  EXPECT_EQ(row(4), "Continue [Y/N]?");
+}
+
+}  // namespace
+}  // namespace cdmark::testing
