@@ -1,0 +1,180 @@
+#include "console/console.h"
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "console/key_reader.h"
+#include "console/line_editor.h"
+#include "console/line_log_display.h"
+#include "console/number_form.h"
+#include "console/screen_display.h"
+#include "console/screen_model.h"
+#include "console/terminal_display.h"
+#include "process/failure_codes.h"
+#include "process/failure_locations.h"
+#include "process/pending_failure.h"
+#include "process/run_end.h"
+
+namespace cdmark {
+namespace {
+
+// The PC's timer input: the speaker's pitch and the tone's length are divisors of it.
+constexpr double kTimerInputHz = 1193182.0;
+constexpr double kToneHz = kTimerInputHz / 1492;
+constexpr double kToneSeconds = 144 * 2048 / kTimerInputHz;
+constexpr int kTickChangesPerBeep = 8;
+// How often a question that waits for a key looks at the break flag.
+constexpr std::chrono::milliseconds kBreakPollInterval{20};
+
+std::unique_ptr<ScreenDisplay> makeDisplay(host::Terminal& terminal, host::ScreenSize size) {
+  if (terminal.available()) return std::make_unique<TerminalDisplay>(terminal);
+  return std::make_unique<LineLogDisplay>(terminal, size.columns, size.rows);
+}
+
+}  // namespace
+
+struct Console::State {
+  explicit State(ConsoleServices given)
+      : services(given),
+        screen(given.terminal.size().columns, given.terminal.size().rows),
+        display(makeDisplay(given.terminal, given.terminal.size())),
+        keys(given.keys) {}
+
+  // What the last operation changed goes to the display, as one write.
+  void mirror() {
+    const std::vector<ScreenChange> changes = screen.takeChanges();
+    display->show(screen, changes);
+  }
+
+  // Ctrl+Break ends the run here, with every key typed ahead thrown away.
+  void actOnBreak() {
+    if (!services.breakFlag.isSet()) return;
+    services.breakFlag.clear();
+    keys.discardAll();
+    endProgram();
+  }
+
+  void putBytes(const Text& bytes) {
+    for (char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
+  }
+
+  void writeItem(const Text& item) {
+    if (needsLineEndBefore(screen, item.size())) screen.endLine();
+    putBytes(item);
+    mirror();
+  }
+
+  Key waitForKey() {
+    for (;;) {
+      actOnBreak();
+      if (std::optional<Key> key = keys.next(kBreakPollInterval)) {
+        // A key that came with the break is not acted on.
+        actOnBreak();
+        return *key;
+      }
+    }
+  }
+
+  Text readAnswerLine() {
+    LineEditor editor(screen);
+    while (!editor.apply(waitForKey())) mirror();
+    return editor.line();
+  }
+
+  ConsoleServices services;
+  ScreenModel screen;
+  std::unique_ptr<ScreenDisplay> display;
+  KeyReader keys;
+};
+
+Console::Console(ConsoleServices services) : state_(std::make_unique<State>(services)) {}
+
+Console::~Console() = default;
+
+void Console::clearScreen() {
+  state_->screen.clear();
+  state_->mirror();
+}
+
+void Console::printText(const Text& text) {
+  state_->actOnBreak();
+  state_->writeItem(text);
+}
+
+void Console::printNumber(std::int16_t number) {
+  state_->actOnBreak();
+  if (const std::optional<FailureCode> pending = takePendingFailure()) {
+    raiseFailure(*pending, FailureLocation::pendingAtPrintNumber);
+  }
+  state_->writeItem(numberForm(number));
+}
+
+void Console::endLine() {
+  state_->screen.endLine();
+  state_->mirror();
+}
+
+void Console::beep(std::int16_t count) {
+  if (count < 0) raiseFailure(FailureCode::invalidRequest, FailureLocation::beepCount);
+  for (int tone = 0; tone < count; ++tone) {
+    state_->services.speaker.startTone(kToneHz, kToneSeconds);
+    for (int change = 0; change < kTickChangesPerBeep; ++change) {
+      state_->services.clock.waitForTickChange();
+    }
+  }
+}
+
+Text Console::readKeyNoWait() {
+  if (!state_->keys.available()) return {};
+  const std::optional<Key> key = state_->keys.next(std::chrono::milliseconds{0});
+  if (!key) return {};
+  state_->actOnBreak();
+  return key->asText();
+}
+
+void Console::flushKeyboard() {
+  while (!readKeyNoWait().empty()) {
+  }
+}
+
+Text Console::promptInput(const Text& prompt) {
+  state_->putBytes(prompt + "? ");
+  state_->mirror();
+  // With no keyboard the question reads an empty answer.
+  const Text line = state_->keys.available() ? state_->readAnswerLine() : Text{};
+  endLine();
+  return firstField(line);
+}
+
+void Console::writeUnchecked(const Text& text) {
+  state_->putBytes(text);
+  state_->mirror();
+}
+
+OutputPosition Console::outputPosition() const {
+  const ScreenModel& screen = state_->screen;
+  return {screen.cursorColumn(), screen.cursorRow(), screen.wrapPending()};
+}
+
+void Console::restoreOutputPosition(OutputPosition position) {
+  state_->screen.placeCursor(position.column, position.row, position.wrapPending);
+  state_->mirror();
+}
+
+void Console::showCursorAtOutput() { state_->display->showCursor(state_->screen); }
+
+void Console::resetForReport() {
+  state_->services.speaker.finish();
+  state_->mirror();
+}
+
+void Console::finish() {
+  state_->services.speaker.finish();
+  state_->mirror();
+  state_->display->finish(state_->screen);
+}
+
+const ScreenModel& Console::screen() const { return state_->screen; }
+
+}  // namespace cdmark
