@@ -53,13 +53,13 @@ std::optional<Key> keyForLetter(char finalByte) {
 // ESC [ n ~ (vt220; rxvt ends with ^, $ or @ for its modifiers instead).
 std::optional<Key> keyForVt220Number(int number) {
   constexpr std::array<std::pair<int, std::uint8_t>, 20> kKeys = {{
-      {1, scan_code::home},     {2, scan_code::insert},    {3, scan_code::del},
-      {4, scan_code::end},      {5, scan_code::pageUp},    {6, scan_code::pageDown},
-      {7, scan_code::home},     {8, scan_code::end},       {11, scan_code::f1},
-      {12, scan_code::f1 + 1},  {13, scan_code::f1 + 2},   {14, scan_code::f1 + 3},
-      {15, scan_code::f1 + 4},  {17, scan_code::f1 + 5},   {18, scan_code::f1 + 6},
-      {19, scan_code::f1 + 7},  {20, scan_code::f1 + 8},   {21, scan_code::f10},
-      {23, scan_code::f11},     {24, scan_code::f12},
+      {1, scan_code::home},    {2, scan_code::insert},  {3, scan_code::del},
+      {4, scan_code::end},     {5, scan_code::pageUp},  {6, scan_code::pageDown},
+      {7, scan_code::home},    {8, scan_code::end},     {11, scan_code::f1},
+      {12, scan_code::f1 + 1}, {13, scan_code::f1 + 2}, {14, scan_code::f1 + 3},
+      {15, scan_code::f1 + 4}, {17, scan_code::f1 + 5}, {18, scan_code::f1 + 6},
+      {19, scan_code::f1 + 7}, {20, scan_code::f1 + 8}, {21, scan_code::f10},
+      {23, scan_code::f11},    {24, scan_code::f12},
   }};
   for (const auto& [candidate, scanCode] : kKeys) {
     if (candidate == number) return Key::ofScanCode(scanCode);

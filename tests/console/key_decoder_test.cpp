@@ -79,43 +79,67 @@ TEST(KeyDecoderUtf8, GivesTheCodePage437Byte) {
       {"\xC2\xA0", {"\xFF"}},
       {"\xE2\x96\x88", {"\xDB"}},
       {"\xE2\x98\xBA", {"\x01"}},
-      {"a\xC3\xB1" "b", {"a", "\xA4", "b"}},
+      {"a\xC3\xB1"
+       "b",
+       {"a", "\xA4", "b"}},
   });
 }
 
 TEST(KeyDecoderUtf8, DropsWhatThePageLacksAndWhatIsMalformed) {
   expectDecoded({
-      {"\xE2\x82\xAC", {}},                // the euro sign
-      {"\xF0\x9F\x98\x80", {}},            // an emoji
-      {"\x80", {}},                        // a stray continuation byte
-      {"\xFF", {}},                        // never a UTF-8 byte
-      {"\xC0\x80", {}},                    // an overlong NUL
-      {"\xE0\x80\xA9", {}},                // an overlong
-      {"\xED\xA0\x80", {}},                // a surrogate
-      {"\xC3", {}},                        // cut short by the pause
-      {"\xC3" "a", {"a"}},                 // cut short by a plain byte, which stays
-      {"\xE2\x96" "\r", {"\r"}},
+      {"\xE2\x82\xAC", {}},      // the euro sign
+      {"\xF0\x9F\x98\x80", {}},  // an emoji
+      {"\x80", {}},              // a stray continuation byte
+      {"\xFF", {}},              // never a UTF-8 byte
+      {"\xC0\x80", {}},          // an overlong NUL
+      {"\xE0\x80\xA9", {}},      // an overlong
+      {"\xED\xA0\x80", {}},      // a surrogate
+      {"\xC3", {}},              // cut short by the pause
+      {"\xC3"
+       "a",
+       {"a"}},  // cut short by a plain byte, which stays
+      {"\xE2\x96"
+       "\r",
+       {"\r"}},
       {"\xC3\x1b[A", {kUp}},
   });
 }
 
 TEST(KeyDecoderCsi, GivesCursorAndEditingKeysInTheXtermAndVt220Forms) {
   expectDecoded({
-      {"\x1b[A", {kUp}},         {"\x1b[B", {kDown}},       {"\x1b[C", {kRight}},
-      {"\x1b[D", {kLeft}},       {"\x1b[H", {kHome}},       {"\x1b[F", {kEnd}},
-      {"\x1b[1~", {kHome}},      {"\x1b[2~", {kInsert}},    {"\x1b[3~", {kDelete}},
-      {"\x1b[4~", {kEnd}},       {"\x1b[5~", {kPageUp}},    {"\x1b[6~", {kPageDown}},
-      {"\x1b[7~", {kHome}},      {"\x1b[8~", {kEnd}},
+      {"\x1b[A", {kUp}},
+      {"\x1b[B", {kDown}},
+      {"\x1b[C", {kRight}},
+      {"\x1b[D", {kLeft}},
+      {"\x1b[H", {kHome}},
+      {"\x1b[F", {kEnd}},
+      {"\x1b[1~", {kHome}},
+      {"\x1b[2~", {kInsert}},
+      {"\x1b[3~", {kDelete}},
+      {"\x1b[4~", {kEnd}},
+      {"\x1b[5~", {kPageUp}},
+      {"\x1b[6~", {kPageDown}},
+      {"\x1b[7~", {kHome}},
+      {"\x1b[8~", {kEnd}},
   });
 }
 
 TEST(KeyDecoderCsi, GivesFunctionKeys) {
   expectDecoded({
-      {"\x1b[11~", {function(1)}},  {"\x1b[12~", {function(2)}},  {"\x1b[13~", {function(3)}},
-      {"\x1b[14~", {function(4)}},  {"\x1b[15~", {function(5)}},  {"\x1b[17~", {function(6)}},
-      {"\x1b[18~", {function(7)}},  {"\x1b[19~", {function(8)}},  {"\x1b[20~", {function(9)}},
-      {"\x1b[21~", {function(10)}}, {"\x1b[23~", {function(11)}}, {"\x1b[24~", {function(12)}},
-      {"\x1b[1;2P", {function(1)}}, {"\x1b[1;5S", {function(4)}},
+      {"\x1b[11~", {function(1)}},
+      {"\x1b[12~", {function(2)}},
+      {"\x1b[13~", {function(3)}},
+      {"\x1b[14~", {function(4)}},
+      {"\x1b[15~", {function(5)}},
+      {"\x1b[17~", {function(6)}},
+      {"\x1b[18~", {function(7)}},
+      {"\x1b[19~", {function(8)}},
+      {"\x1b[20~", {function(9)}},
+      {"\x1b[21~", {function(10)}},
+      {"\x1b[23~", {function(11)}},
+      {"\x1b[24~", {function(12)}},
+      {"\x1b[1;2P", {function(1)}},
+      {"\x1b[1;5S", {function(4)}},
   });
   EXPECT_EQ(function(10), scan(0x44));
 }
@@ -136,17 +160,31 @@ TEST(KeyDecoderCsi, TakesModifiersAsThePlainKey) {
 
 TEST(KeyDecoderSs3, GivesTheApplicationModeForms) {
   expectDecoded({
-      {"\x1bOA", {kUp}},          {"\x1bOB", {kDown}},        {"\x1bOC", {kRight}},
-      {"\x1bOD", {kLeft}},        {"\x1bOH", {kHome}},        {"\x1bOF", {kEnd}},
-      {"\x1bOP", {function(1)}},  {"\x1bOQ", {function(2)}},  {"\x1bOR", {function(3)}},
-      {"\x1bOS", {function(4)}},  {"\x1bO5P", {function(1)}}, {"\x1bO1;5A", {kUp}},
+      {"\x1bOA", {kUp}},
+      {"\x1bOB", {kDown}},
+      {"\x1bOC", {kRight}},
+      {"\x1bOD", {kLeft}},
+      {"\x1bOH", {kHome}},
+      {"\x1bOF", {kEnd}},
+      {"\x1bOP", {function(1)}},
+      {"\x1bOQ", {function(2)}},
+      {"\x1bOR", {function(3)}},
+      {"\x1bOS", {function(4)}},
+      {"\x1bO5P", {function(1)}},
+      {"\x1bO1;5A", {kUp}},
   });
 }
 
 TEST(KeyDecoderSs3, GivesTheKeypadItsCharacters) {
   expectDecoded({
-      {"\x1bOp", {"0"}}, {"\x1bOy", {"9"}}, {"\x1bOM", {"\r"}}, {"\x1bOk", {"+"}},
-      {"\x1bOm", {"-"}}, {"\x1bOj", {"*"}}, {"\x1bOo", {"/"}},  {"\x1bOn", {"."}},
+      {"\x1bOp", {"0"}},
+      {"\x1bOy", {"9"}},
+      {"\x1bOM", {"\r"}},
+      {"\x1bOk", {"+"}},
+      {"\x1bOm", {"-"}},
+      {"\x1bOj", {"*"}},
+      {"\x1bOo", {"/"}},
+      {"\x1bOn", {"."}},
   });
 }
 

@@ -49,7 +49,10 @@ TEST(LineEditor, EditsTheAnswerLineAndItsEcho) {
       {"Backspace on an empty line does nothing", {kBackspace}, "", "", {1, 1}},
       {"Esc takes back everything", typed("abc") + std::vector<Key>{kEscape}, "", "", {1, 1}},
       {"Esc then more", typed("no") + std::vector<Key>{kEscape} + typed("y"), "y", "y", {2, 1}},
-      {"a key without a character code is 0", {kF1}, std::string(1, '\0'), std::string(1, '\0'),
+      {"a key without a character code is 0",
+       {kF1},
+       std::string(1, '\0'),
+       std::string(1, '\0'),
        {2, 1}},
       {"Ctrl+C is byte 3", typed("\x03"), "\x03", "\x03", {2, 1}},
       {"control bytes are stored", typed("\t\n\a"), "\t\n\a", "\t\n\a", {4, 1}},
@@ -130,24 +133,10 @@ struct FieldCase {
 
 TEST(FirstField, TakesTheFirstFieldOfTheAnswer) {
   const std::vector<FieldCase> cases = {
-      {"y", "y"},
-      {"yes", "yes"},
-      {"Y", "Y"},
-      {"  y", "y"},
-      {"\t\n y", "y"},
-      {"", ""},
-      {"   ", ""},
-      {",y", ""},
-      {"y,n", "y"},
-      {"\"y\"", "y"},
-      {"  \"y\"", "y"},
-      {"\"a,b\",c", "a,b"},
-      {"\"open", "open"},
-      {"\"\"y", ""},
-      {"y  ", "y  "},
-      {"y  ,n", "y  "},
-      {"a\"b\"", "a\"b\""},
-      {"\ry", "\ry"},
+      {"y", "y"},       {"yes", "yes"},       {"Y", "Y"},         {"  y", "y"},  {"\t\n y", "y"},
+      {"", ""},         {"   ", ""},          {",y", ""},         {"y,n", "y"},  {"\"y\"", "y"},
+      {"  \"y\"", "y"}, {"\"a,b\",c", "a,b"}, {"\"open", "open"}, {"\"\"y", ""}, {"y  ", "y  "},
+      {"y  ,n", "y  "}, {"a\"b\"", "a\"b\""}, {"\ry", "\ry"},
   };
   for (const FieldCase& c : cases) {
     EXPECT_EQ(firstField(c.line), c.field) << "line [" << c.line << "]";

@@ -196,8 +196,7 @@ TEST(ScreenModelStepBack, MovesBackOneCellAndBlanksIt) {
       EXPECT_NE(change.kind, Kind::scrolled) << c.name;
       if (change.kind == Kind::cellWritten) cellsWritten.push_back(change);
     }
-    const std::vector<ScreenChange> blanked = {
-        {Kind::cellWritten, c.to.column, c.to.row, kBlank}};
+    const std::vector<ScreenChange> blanked = {{Kind::cellWritten, c.to.column, c.to.row, kBlank}};
     EXPECT_EQ(cellsWritten, blanked) << c.name;
   }
 }
