@@ -185,6 +185,13 @@ TEST_F(ConsoleKeysTest, PromptInputWaitsForKeysTypedLater) {
   }
 }
 
+TEST_F(ConsoleKeysTest, KeysTypedBeforeTheQuestionAreItsFirstKeys) {
+  fake.keys.type("y");
+  typeWhileWaiting({"es\r"});
+  EXPECT_EQ(console.promptInput("Continue [Y/N]"), "yes");
+  EXPECT_EQ(rowText(console.screen(), 1), "Continue [Y/N]? yes");
+}
+
 TEST_F(ConsoleKeysTest, PromptInputTakesALoneEscAfterAPause) {
   typeWhileWaiting({"no\x1b", "", "y\r"});
   EXPECT_EQ(console.promptInput("Continue [Y/N]"), "y");
