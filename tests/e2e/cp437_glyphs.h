@@ -7,8 +7,7 @@
 
 namespace cdmark::e2e {
 
-// The UTF-8 glyphs of the bytes. Knows ASCII, the control range (NUL shows as a blank) and
-// the accented letters the tests use; any other byte throws std::out_of_range.
+// The UTF-8 glyphs of the bytes, as a UTF-8 terminal shows them (NUL as a blank).
 std::string glyphsOf(std::string_view cp437Bytes);
 
 }  // namespace cdmark::e2e

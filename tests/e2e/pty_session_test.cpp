@@ -172,10 +172,9 @@ TEST(PtySessionTest, OutputIsDrainedWhileTheTestIsNotReading) {
   EXPECT_EQ(session.row(24), "line-19999");
 }
 
-TEST(Cp437GlyphsTest, ControlBytesShowAsTheirPcGlyphs) {
+TEST(E2eGlyphsTest, ControlBytesShowAsTheirPcGlyphs) {
   EXPECT_EQ(glyphsOf(std::string("A\x00\x01\x07\x0D\x1B\x7F", 7)), "A ☺•♪←⌂");
-  EXPECT_EQ(glyphsOf("\x84\x8E\xE1"), "äÄß");
-  EXPECT_THROW(glyphsOf("\xFE"), std::out_of_range);
+  EXPECT_EQ(glyphsOf("\x84\x8E\xE1\xFE"), "äÄß■");
 }
 
 }  // namespace
