@@ -1,0 +1,61 @@
+#include "host/posix_key_input.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace cdmark::host {
+namespace {
+
+int pollTimeout(std::chrono::milliseconds wait) {
+  if (wait.count() <= 0) return 0;
+  return wait.count() > INT_MAX ? INT_MAX : static_cast<int>(wait.count());
+}
+
+}  // namespace
+
+PosixKeyInput::PosixKeyInput(int ttyFd) : ttyFd_(ttyFd) {}
+
+std::optional<std::uint8_t> PosixKeyInput::readByte(std::chrono::milliseconds wait) {
+  if (!available()) return std::nullopt;
+  if (next_ == end_ && !fill(wait)) return std::nullopt;
+  return takeBuffered();
+}
+
+void PosixKeyInput::discardPending() {
+  next_ = end_ = 0;
+  if (available()) tcflush(ttyFd_, TCIFLUSH);
+}
+
+std::optional<std::uint8_t> PosixKeyInput::takeBuffered() {
+  if (next_ == end_) return std::nullopt;
+  return buffer_[next_++];
+}
+
+bool PosixKeyInput::fill(std::chrono::milliseconds wait) {
+  if (hungUp_) {
+    // No key can come any more; keep the caller's pace instead of letting it spin.
+    poll(nullptr, 0, pollTimeout(wait));
+    return false;
+  }
+  pollfd tty{ttyFd_, POLLIN, 0};
+  // A signal ends the wait early (EINTR): the break flag may have been set.
+  if (poll(&tty, 1, pollTimeout(wait)) <= 0) return false;
+  if ((tty.revents & POLLIN) == 0) {
+    hungUp_ = (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return false;
+  }
+  const ssize_t got = ::read(ttyFd_, buffer_.data(), buffer_.size());
+  if (got <= 0) {
+    hungUp_ = got == 0 || errno == EIO;
+    return false;
+  }
+  next_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+}  // namespace cdmark::host

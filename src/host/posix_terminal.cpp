@@ -1,0 +1,97 @@
+#include "host/posix_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "host/terminfo_controls.h"
+#include "host/write_fully.h"
+
+namespace cdmark::host {
+namespace {
+
+UniqueFd openControllingTerminal() { return UniqueFd(::open("/dev/tty", O_RDWR | O_CLOEXEC)); }
+
+// A dumb terminal cannot place the cursor, whatever its description says.
+bool termNamesAnAddressableTerminal() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  const std::string_view name(term);
+  return !name.empty() && name != "dumb";
+}
+
+// The codeset is learnt by taking on the user's LC_CTYPE, which then holds for the whole program.
+bool localeIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset(nl_langinfo(CODESET));
+  return codeset == "UTF-8";
+}
+
+ScreenSize sizeOf(int ttyFd) {
+  ScreenSize size;  // 80 x 25 unless the terminal tells
+  winsize window{};
+  if (ttyFd >= 0 && ioctl(ttyFd, TIOCGWINSZ, &window) == 0) {
+    if (window.ws_col > 0) size.columns = window.ws_col;
+    if (window.ws_row > 0) size.rows = window.ws_row;
+  }
+  return size;
+}
+
+TerminalControls noControls() {
+  TerminalControls controls;
+  controls.moveCursor = [](int, int) { return std::string(); };
+  return controls;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() : PosixTerminal(openControllingTerminal()) {}
+
+PosixTerminal::PosixTerminal(UniqueFd tty) : tty_(std::move(tty)), controls_(noControls()) {
+  std::optional<TerminalControls> loaded;
+  if (tty_.valid() && termNamesAnAddressableTerminal()) loaded = loadTerminfoControls(tty_.get());
+  if (loaded) {
+    controls_ = std::move(*loaded);
+  } else {
+    tty_.reset();  // treated as no terminal at all: no screen, no keys, no tones from it
+  }
+  controls_.utf8 = localeIsUtf8();
+  size_ = sizeOf(tty_.get());
+  if (tty_.valid()) rawMode_ = std::make_unique<RawMode>(tty_.get(), controls_.showCursor);
+}
+
+PosixTerminal::~PosixTerminal() {
+  write(controls_.resetAttributes + controls_.showCursor);
+  rawMode_.reset();
+}
+
+void PosixTerminal::write(std::string_view bytes) {
+  if (!tty_.valid() || bytes.empty() || gone_.load()) return;
+  if (!writeFully(tty_.get(), bytes)) gone_.store(true);
+}
+
+void PosixTerminal::writeLogLine(std::string_view line) {
+  std::string withEnd(line);
+  withEnd.push_back('\n');
+  // Standard error may be closed or a broken pipe; the run goes on without its log.
+  writeFully(STDERR_FILENO, withEnd);
+}
+
+void PosixTerminal::handBack() {
+  write(controls_.showCursor);
+  if (rawMode_) rawMode_->suspend();
+}
+
+void PosixTerminal::takeBack() {
+  if (rawMode_) rawMode_->resume();
+}
+
+}  // namespace cdmark::host

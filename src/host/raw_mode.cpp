@@ -1,0 +1,51 @@
+#include "host/raw_mode.h"
+
+#include <unistd.h>
+
+#include "host/terminal_rescue.h"
+
+namespace cdmark::host {
+namespace {
+
+// Changes the mode once any output already queued has gone out, so nothing written under the
+// old mode is turned into something else.
+void applyMode(int ttyFd, const termios& mode) { tcsetattr(ttyFd, TCSADRAIN, &mode); }
+
+}  // namespace
+
+termios rawModeFrom(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+RawMode::RawMode(int ttyFd, std::string_view showCursor) : ttyFd_(ttyFd) {
+  if (tcgetattr(ttyFd_, &found_) != 0) return;
+  raw_ = rawModeFrom(found_);
+  active_ = true;
+  armTerminalRescue(ttyFd_, found_, showCursor);
+  applyMode(ttyFd_, raw_);
+}
+
+RawMode::~RawMode() {
+  if (!active_) return;
+  applyMode(ttyFd_, found_);
+  disarmTerminalRescue();
+}
+
+void RawMode::suspend() {
+  if (active_) applyMode(ttyFd_, found_);
+}
+
+void RawMode::resume() {
+  if (active_) applyMode(ttyFd_, raw_);
+}
+
+}  // namespace cdmark::host
