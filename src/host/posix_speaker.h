@@ -1,0 +1,61 @@
+#pragma once
+// The speaker: tones are played by a background player thread while the program goes on, one
+// after another in the order they were started. Every tone is made by the first way of making
+// it that works (see standardToneBackends); a way that fails is not tried again.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/speaker.h"
+#include "host/terminal.h"
+#include "host/tone_backend.h"
+
+namespace cdmark::host {
+
+// ALSA's default device, then the virtual console's tone generator on `ttyFd`, then the bell
+// of `terminal`. Each is opened only when the first tone needs it, on the player thread, so a
+// run without beeps never waits for a sound device.
+std::vector<ToneBackendFactory> standardToneBackends(Terminal& terminal, int ttyFd);
+
+class PosixSpeaker final : public Speaker {
+ public:
+  explicit PosixSpeaker(std::vector<ToneBackendFactory> backends);
+  // A tone still sounding plays to its end first.
+  ~PosixSpeaker() override;
+  PosixSpeaker(const PosixSpeaker&) = delete;
+  PosixSpeaker& operator=(const PosixSpeaker&) = delete;
+
+  void startTone(double frequencyHz, double seconds) override;
+  void finish() override;
+
+ private:
+  struct Tone {
+    double frequencyHz;
+    double seconds;
+  };
+
+  void runPlayer();
+  void play(const Tone& tone);
+  bool openNextBackend();
+
+  // Shared between the program and the player, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Tone> waiting_;
+  bool sounding_ = false;
+  bool stopping_ = false;
+
+  // The player's own.
+  std::vector<ToneBackendFactory> factories_;
+  std::size_t nextFactory_ = 0;
+  std::unique_ptr<ToneBackend> backend_;
+
+  std::thread player_;  // last: it starts when everything above is ready
+};
+
+}  // namespace cdmark::host
