@@ -32,7 +32,7 @@ AreaFile::~AreaFile() { closeAllFiles(); }
 
 AreaFile::AreaFile(AreaFile&& other) noexcept
     : files_(other.files_),
-      basePath_(std::move(other.basePath_)),
+      basePath_(other.basePath_),
       record_(std::move(other.record_)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)) {}

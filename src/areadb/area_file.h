@@ -28,7 +28,8 @@ class AreaFile {
   AreaFile(host::FileSystem& files, Text basePath);
   // Closes every file still open.
   ~AreaFile();
-  // The AreaFile moved from keeps no shared record and no open file.
+  // The AreaFile moved from keeps its base path but no shared record and no open file: an
+  // accessor, a read or a write on it fails with 211.
   AreaFile(AreaFile&& other) noexcept;
   AreaFile(const AreaFile&) = delete;
   AreaFile& operator=(const AreaFile&) = delete;

@@ -107,7 +107,7 @@ int FakeFileSystem::callCount(FileCall kind) const {
 
 // --- Helpers -----------------------------------------------------------------------------
 
-int FakeFileSystem::begin(RecordedCall call) {
+std::optional<int> FakeFileSystem::begin(RecordedCall call) {
   const int nth = ++counts_[call.kind];
   calls_.push_back(std::move(call));
   if (current().kind == FileCall::readAt) {
@@ -120,13 +120,16 @@ int FakeFileSystem::begin(RecordedCall call) {
     const bool hits = fault.repeat == Repeat::once ? nth == fault.nth : nth >= fault.nth;
     if (fault.kind == current().kind && hits) return fault.dosError;
   }
-  return 0;
+  return std::nullopt;
 }
 
 int FakeFileSystem::finish(int dosError) {
+  current().failed = true;
   current().dosError = dosError;
   return dosError;
 }
+
+void FakeFileSystem::succeed() { current().failed = false; }
 
 std::optional<int> FakeFileSystem::refusalFor(const std::string& name, OpenAccess access) const {
   for (const Refusal& refusal : refusals_) {
@@ -170,28 +173,28 @@ std::size_t FakeFileSystem::movableBytes(const std::vector<std::uint8_t>& file, 
 host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, OpenAccess access) {
   const std::string name = normalise(dosName);
   RecordedCall call{.kind = FileCall::open, .name = std::string(dosName), .access = access};
-  if (const int injected = begin(std::move(call))) return DosError{finish(injected)};
+  if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   if (directories_.count(name) != 0) return DosError{finish(kAccessDenied)};
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (const auto refused = refusalFor(name, access)) return DosError{finish(*refused)};
   if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
   const FileHandle handle = takeHandle(name, access, false);
   current().handle = handle;
-  finish(0);
+  succeed();
   return handle;
 }
 
 host::HostStatus FakeFileSystem::createEmpty(std::string_view dosName) {
   const std::string name = normalise(dosName);
-  if (const int injected = begin({.kind = FileCall::createEmpty, .name = std::string(dosName)})) {
-    return DosError{finish(injected)};
+  if (const auto injected = begin({.kind = FileCall::createEmpty, .name = std::string(dosName)})) {
+    return DosError{finish(*injected)};
   }
   if (!directoryExists(parentOf(name))) return DosError{finish(kPathNotFound)};
   if (directories_.count(name) != 0) return DosError{finish(kAccessDenied)};
   if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
   // An existing file is left as it is, as on the host: a creation never truncates.
   files_.try_emplace(name);
-  finish(0);
+  succeed();
   return host::Done{};
 }
 
@@ -199,7 +202,7 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
                                                      std::span<std::uint8_t> bytes) {
   RecordedCall call{
       .kind = FileCall::readAt, .handle = file, .offset = offset, .length = bytes.size()};
-  if (const int injected = begin(std::move(call))) return DosError{finish(injected)};
+  if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
   if (!allows(handle->second.access, FileCall::readAt)) return DosError{finish(kAccessDenied)};
@@ -209,7 +212,7 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
   std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(start, data.size())), moved,
               bytes.begin());
   current().moved = moved;
-  finish(0);
+  succeed();
   return moved;
 }
 
@@ -217,7 +220,7 @@ host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, std::int6
                                                       std::span<const std::uint8_t> bytes) {
   RecordedCall call{
       .kind = FileCall::writeAt, .handle = file, .offset = offset, .length = bytes.size()};
-  if (const int injected = begin(std::move(call))) return DosError{finish(injected)};
+  if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   const int nth = callCount(FileCall::writeAt);
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
@@ -236,34 +239,34 @@ host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, std::int6
     if (freeBytes_) *freeBytes_ -= data.size() - sizeBefore;
   }
   current().moved = moved;
-  finish(0);
+  succeed();
   return moved;
 }
 
 host::HostResult<std::int64_t> FakeFileSystem::size(FileHandle file) {
-  if (const int injected = begin({.kind = FileCall::size, .handle = file})) {
-    return DosError{finish(injected)};
+  if (const auto injected = begin({.kind = FileCall::size, .handle = file})) {
+    return DosError{finish(*injected)};
   }
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
-  finish(0);
+  succeed();
   return static_cast<std::int64_t>(files_[handle->second.name].size());
 }
 
 host::HostStatus FakeFileSystem::close(FileHandle file) {
-  const int injected = begin({.kind = FileCall::close, .handle = file});
+  const auto injected = begin({.kind = FileCall::close, .handle = file});
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(injected ? injected : kInvalidHandle)};
+  if (handle == handles_.end()) return DosError{finish(injected.value_or(kInvalidHandle))};
   handles_.erase(handle);
-  if (injected) return DosError{finish(injected)};
-  finish(0);
+  if (injected) return DosError{finish(*injected)};
+  succeed();
   return host::Done{};
 }
 
 host::HostResult<FileHandle> FakeFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::string target = normalise(dosTarget);
   RecordedCall call{.kind = FileCall::createTemporaryBeside, .name = std::string(dosTarget)};
-  if (const int injected = begin(std::move(call))) return DosError{finish(injected)};
+  if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   if (!directoryExists(parentOf(target))) return DosError{finish(kPathNotFound)};
   if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
   std::string name = parentOf(target);
@@ -272,7 +275,7 @@ host::HostResult<FileHandle> FakeFileSystem::createTemporaryBeside(std::string_v
   files_[name];
   const FileHandle handle = takeHandle(name, OpenAccess::readWrite, true);
   current().handle = handle;
-  finish(0);
+  succeed();
   return handle;
 }
 
@@ -280,26 +283,26 @@ host::HostStatus FakeFileSystem::commitTemporary(FileHandle temporary, std::stri
   const std::string target = normalise(dosTarget);
   RecordedCall call{
       .kind = FileCall::commitTemporary, .name = std::string(dosTarget), .handle = temporary};
-  const int injected = begin(std::move(call));
+  const auto injected = begin(std::move(call));
   const auto handle = handles_.find(temporary);
   if (handle == handles_.end() || !handle->second.temporary) {
-    return DosError{finish(injected ? injected : kInvalidHandle)};
+    return DosError{finish(injected.value_or(kInvalidHandle))};
   }
   const std::string name = handle->second.name;
   handles_.erase(handle);
   std::vector<std::uint8_t> bytes = std::move(files_[name]);
   files_.erase(name);
-  if (injected) return DosError{finish(injected)};
+  if (injected) return DosError{finish(*injected)};
   if (directories_.count(target) != 0) return DosError{finish(kAccessDenied)};
   if (!directoryExists(parentOf(target))) return DosError{finish(kPathNotFound)};
   files_[target] = std::move(bytes);
-  finish(0);
+  succeed();
   return host::Done{};
 }
 
 void FakeFileSystem::discardTemporary(FileHandle temporary) {
   begin({.kind = FileCall::discardTemporary, .handle = temporary});
-  finish(0);
+  succeed();
   const auto handle = handles_.find(temporary);
   if (handle == handles_.end() || !handle->second.temporary) return;
   files_.erase(handle->second.name);

@@ -41,7 +41,8 @@ struct RecordedCall {
   std::int64_t offset = 0;                                // readAt, writeAt
   std::size_t length = 0;                                 // bytes asked for by readAt, writeAt
   std::size_t moved = 0;                                  // bytes moved by readAt, writeAt
-  int dosError = 0;                                       // 0 when the call succeeded
+  bool failed = false;
+  int dosError = 0;  // the refusal of a failed call (0 is a DOS error too)
 };
 
 enum class Repeat { once, fromThenOn };
@@ -139,9 +140,10 @@ class FakeFileSystem : public host::FileSystem {
     bool temporary;
   };
 
-  // Records the call, counts it, runs the hooks; the injected DOS error, 0 when none.
-  int begin(RecordedCall call);
+  // Records the call, counts it, runs the hooks; the injected DOS error, if any.
+  std::optional<int> begin(RecordedCall call);
   int finish(int dosError);
+  void succeed();
   RecordedCall& current() { return calls_.back(); }
   std::optional<int> refusalFor(const std::string& name, host::OpenAccess access) const;
   int missingNameError(const std::string& name) const;
