@@ -52,7 +52,10 @@ struct DecodeCase {
 void expectDecoded(const std::vector<DecodeCase>& cases) {
   for (const DecodeCase& c : cases) {
     std::string shown;
-    for (unsigned char byte : c.bytes) shown += " " + std::to_string(byte);
+    for (unsigned char byte : c.bytes) {
+      shown += ' ';
+      shown += std::to_string(byte);
+    }
     EXPECT_EQ(decode(c.bytes), c.keys) << "bytes" << shown;
   }
 }

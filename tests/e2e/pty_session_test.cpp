@@ -68,7 +68,10 @@ TEST(PtySessionTest, UnicodeOutputShowsAsItsGlyph) {
   PtySession session(shell(R"(printf 'A\342\230\272\342\214\202B')"));
   ASSERT_EQ(session.waitForExit(), ProcessEnd::exitedWith(0));
 
-  EXPECT_EQ(session.row(1), "A" + glyphsOf("\x01\x7F") + "B");
+  std::string expected = "A";
+  expected += glyphsOf("\x01\x7F");
+  expected += 'B';
+  EXPECT_EQ(session.row(1), expected);
 }
 
 TEST(PtySessionTest, ReportsTheExitStatusOrTheSignal) {

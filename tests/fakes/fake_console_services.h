@@ -29,7 +29,12 @@ class FakeTerminal : public host::Terminal {
     controls_.greyOnBlack = "<grey>";
     controls_.resetAttributes = "<sgr0>";
     controls_.moveCursor = [](int row, int column) {
-      return "<" + std::to_string(row) + ";" + std::to_string(column) + ">";
+      std::string placed = "<";
+      placed += std::to_string(row);
+      placed += ';';
+      placed += std::to_string(column);
+      placed += '>';
+      return placed;
     };
   }
 
