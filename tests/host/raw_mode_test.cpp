@@ -80,6 +80,12 @@ TEST(RawModeTest, NotATerminalIsLeftAlone) {
   SUCCEED();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerReportsFaults = true;
+#else
+constexpr bool kSanitizerReportsFaults = false;
+#endif
+
 // A program that dies of a fault must not leave the shell in raw mode with no cursor.
 class RawModeRescueTest : public ::testing::TestWithParam<int> {};
 
@@ -99,8 +105,13 @@ TEST_P(RawModeRescueTest, FatalSignalRestoresModeAndCursorThenKills) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), fatalSignal);
+  if (kSanitizerReportsFaults && WIFEXITED(status)) {
+    // The sanitizer's own handler, which the rescue passes the fault on to, reports and exits.
+    EXPECT_NE(WEXITSTATUS(status), 0);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), fatalSignal);
+  }
   EXPECT_EQ(pty.slaveMode().c_lflag, found.c_lflag);
   EXPECT_EQ(pty.slaveMode().c_iflag, found.c_iflag);
   EXPECT_EQ(pty.readSent(), "<cursor shown>");
