@@ -33,6 +33,7 @@ AreaFile::~AreaFile() { closeAllFiles(); }
 AreaFile::AreaFile(AreaFile&& other) noexcept
     : files_(other.files_),
       basePath_(other.basePath_),
+      databaseName_(other.databaseName_),
       record_(std::move(other.record_)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)) {}
@@ -43,8 +44,13 @@ void AreaFile::openAreaFile() {
     raiseFailure(FailureCode::tooManyFiles, FailureLocation::fileNumberTable);
   }
   areaFileNumber_ = number;
-  const host::FileHandle file = openDatabase(areaFileName(basePath_));
+  const host::FileHandle file = openDatabase(checkedName());
   openFiles_.add(number, file);
+}
+
+const Text& AreaFile::checkedName() {
+  if (!databaseName_) databaseName_ = areaFileName(basePath_);
+  return *databaseName_;
 }
 
 // Read-write first; a missing file is created and opened again; any other refusal falls back

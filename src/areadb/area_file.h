@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
@@ -64,12 +65,15 @@ class AreaFile {
   const AreaRecord* sharedRecord() const { return record_.get(); }
 
  private:
+  const Text& checkedName();
   host::FileHandle openDatabase(const Text& name);
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
 
   host::FileSystem* files_;
   Text basePath_;
+  // Built and checked at the first open; the base path never changes, so every open uses it.
+  std::optional<Text> databaseName_;
   std::unique_ptr<AreaRecord> record_;
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;

@@ -1,37 +1,50 @@
 #include "areadb/file_number_table.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace cdmark {
+namespace {
+
+bool isNumber(std::int16_t number) { return number >= 1; }
+
+std::size_t indexOf(std::int16_t number) { return static_cast<std::size_t>(number - 1); }
+
+}  // namespace
 
 std::int16_t FileNumberTable::smallestFreeNumber() const {
-  std::int32_t candidate = 1;
-  for (const auto& [number, file] : files_) {
-    if (number != candidate) break;
-    ++candidate;
-  }
-  return candidate > kLastNumber ? kNoNumber : static_cast<std::int16_t>(candidate);
+  const auto free = std::find(files_.begin(), files_.end(), std::nullopt);
+  const auto number = static_cast<std::int32_t>(free - files_.begin()) + 1;
+  return number > kLastNumber ? kNoNumber : static_cast<std::int16_t>(number);
 }
 
-void FileNumberTable::add(std::int16_t number, host::FileHandle file) { files_[number] = file; }
+void FileNumberTable::add(std::int16_t number, host::FileHandle file) {
+  if (!isNumber(number)) return;
+  if (indexOf(number) >= files_.size()) files_.resize(indexOf(number) + 1);
+  files_[indexOf(number)] = file;
+}
 
 std::optional<host::FileHandle> FileNumberTable::find(std::int16_t number) const {
-  const auto found = files_.find(number);
-  if (found == files_.end()) return std::nullopt;
-  return found->second;
+  if (!isNumber(number) || indexOf(number) >= files_.size()) return std::nullopt;
+  return files_[indexOf(number)];
 }
 
 std::optional<host::FileHandle> FileNumberTable::remove(std::int16_t number) {
-  const auto found = files_.find(number);
-  if (found == files_.end()) return std::nullopt;
-  const host::FileHandle file = found->second;
-  files_.erase(found);
-  return file;
+  if (!isNumber(number) || indexOf(number) >= files_.size()) return std::nullopt;
+  return std::exchange(files_[indexOf(number)], std::nullopt);
 }
 
 std::vector<host::FileHandle> FileNumberTable::removeAll() {
   std::vector<host::FileHandle> all;
-  for (const auto& [number, file] : files_) all.push_back(file);
-  files_.clear();
+  for (std::optional<host::FileHandle>& file : files_) {
+    if (file) all.push_back(*std::exchange(file, std::nullopt));
+  }
   return all;
+}
+
+std::size_t FileNumberTable::openCount() const {
+  return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(),
+                                                [](const auto& file) { return file.has_value(); }));
 }
 
 }  // namespace cdmark

@@ -1,10 +1,9 @@
 #pragma once
 // The open files of the area database, keyed by file number. A number is the smallest one from
 // 1 upward that no open file uses, so a file opened while another is still open gets the next
-// number and the first stays reachable only through closeAll.
+// number and the first stays reachable only through removeAll.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,10 +23,11 @@ class FileNumberTable {
   // The file that was open under the number; nothing when none was.
   std::optional<host::FileHandle> remove(std::int16_t number);
   std::vector<host::FileHandle> removeAll();
-  std::size_t openCount() const { return files_.size(); }
+  std::size_t openCount() const;
 
  private:
-  std::map<std::int16_t, host::FileHandle> files_;
+  // Entry n - 1 for number n; the table never shrinks, as one or two numbers are all a run uses.
+  std::vector<std::optional<host::FileHandle>> files_;
 };
 
 }  // namespace cdmark

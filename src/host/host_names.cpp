@@ -127,10 +127,7 @@ std::string HostNames::joinPath(const std::string& directory, const std::string&
   return directory + '/' + name;
 }
 
-HostResult<std::string> HostNames::firstGuess(std::string_view dosName) const {
-  if (const auto found = remembered_.find(std::string(dosName)); found != remembered_.end()) {
-    return found->second;
-  }
+HostResult<std::string> HostNames::literalPath(std::string_view dosName) {
   const HostResult<DosPath> path = splitDosName(dosName);
   if (!path.ok()) return path.error();
   std::string spelled = startOf(path.value());
@@ -138,11 +135,24 @@ HostResult<std::string> HostNames::firstGuess(std::string_view dosName) const {
   return spelled;
 }
 
-void HostNames::remember(std::string_view dosName, const std::string& hostPath) {
-  remembered_.insert_or_assign(std::string(dosName), hostPath);
+const std::string* HostNames::remembered(std::string_view dosName) const {
+  const auto found = remembered_.find(dosName);
+  return found == remembered_.end() ? nullptr : &found->second;
 }
 
-void HostNames::forget(std::string_view dosName) { remembered_.erase(std::string(dosName)); }
+void HostNames::remember(std::string_view dosName, const std::string& hostPath) {
+  if (const auto found = remembered_.find(dosName); found != remembered_.end()) {
+    found->second = hostPath;
+  } else {
+    remembered_.emplace(dosName, hostPath);
+  }
+}
+
+void HostNames::forget(std::string_view dosName) {
+  if (const auto found = remembered_.find(dosName); found != remembered_.end()) {
+    remembered_.erase(found);
+  }
+}
 
 HostResult<std::string> HostNames::resolveExisting(std::string_view dosName) const {
   const HostResult<PlaceInDirectory> place = resolveDirectoryOf(dosName);

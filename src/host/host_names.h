@@ -9,6 +9,8 @@
 // matched once per run, whatever the size of its directory; a remembered path that no longer
 // exists is forgotten and matched again.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,9 +27,11 @@ class HostNames {
     std::string lastName;   // as the DOS name spells it
   };
 
-  // The path to try first: the one remembered for dosName, else the DOS name spelled for the
-  // host as it stands.
-  HostResult<std::string> firstGuess(std::string_view dosName) const;
+  // The DOS name spelled for the host as it stands, nothing matched: the path to try first.
+  static HostResult<std::string> literalPath(std::string_view dosName);
+  // The host path last resolved for dosName; null when there is none. Valid until the next
+  // remember or forget.
+  const std::string* remembered(std::string_view dosName) const;
   void remember(std::string_view dosName, const std::string& hostPath);
   void forget(std::string_view dosName);
 
@@ -42,7 +46,14 @@ class HostNames {
   static std::string joinPath(const std::string& directory, const std::string& name);
 
  private:
-  std::unordered_map<std::string, std::string> remembered_;
+  // Looked up by the caller's string_view, so a look-up copies nothing.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> remembered_;
 };
 
 }  // namespace cdmark::host

@@ -43,7 +43,6 @@ int flagsFor(OpenAccess access) {
   return O_RDONLY | kAlways;
 }
 
-// POSIX opens a directory for reading; DOS refuses a directory in every access mode.
 bool isDirectory(int file) {
   struct stat status {};
   return ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
@@ -78,21 +77,21 @@ PosixFileSystem::~PosixFileSystem() {
 // then on; only when that path is missing is the name matched again entry by entry.
 HostResult<FileHandle> PosixFileSystem::open(std::string_view dosName, OpenAccess access) {
   const int flags = flagsFor(access);
-  const HostResult<std::string> guess = names_.firstGuess(dosName);
-  if (!guess.ok()) return guess.error();
-  const int file = openFile(guess.value(), flags);
-  if (file < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  const std::string* remembered = names_.remembered(dosName);
+  std::string literal;
+  if (remembered == nullptr) {
+    HostResult<std::string> spelled = HostNames::literalPath(dosName);
+    if (!spelled.ok()) return spelled.error();
+    literal = spelled.value();
+  }
+  const int file = openFile(remembered != nullptr ? *remembered : literal, flags);
+  if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     names_.forget(dosName);
     return openResolved(dosName, flags);
   }
-  if (access == OpenAccess::readOnly && isDirectory(file)) {
-    ::close(file);
-    return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
-  }
-  names_.remember(dosName, guess.value());
-  track(file, HandleUse::record);
-  return file;
+  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  if (remembered == nullptr) names_.remember(dosName, literal);
+  return adopt(file, flags);
 }
 
 HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, int flags) {
@@ -100,11 +99,16 @@ HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, i
   if (!path.ok()) return path.error();
   const int file = openFile(path.value(), flags);
   if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  names_.remember(dosName, path.value());
+  return adopt(file, flags);
+}
+
+// POSIX opens a directory for reading; DOS refuses a directory in every access mode.
+HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags) {
   if ((flags & O_ACCMODE) == O_RDONLY && isDirectory(file)) {
     ::close(file);
     return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
   }
-  names_.remember(dosName, path.value());
   track(file, HandleUse::record);
   return file;
 }

@@ -44,6 +44,7 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostResult<FileHandle> openResolved(std::string_view dosName, int flags);
+  HostResult<FileHandle> adopt(int file, int flags);
   void track(FileHandle file, HandleUse use);
   bool holds(FileHandle file) const;
   bool holdsTemporary(FileHandle file) const;
