@@ -21,7 +21,8 @@ class FileSystem {
 
   // Opens an existing file; others may read and write it at the same time (deny none).
   virtual HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) = 0;
-  // Creates an empty file (0 bytes) and closes it again.
+  // Creates an empty file (0 bytes) and closes it again. A file that appeared under the name
+  // meanwhile is left as it is: a creation never truncates another program's data.
   virtual HostStatus createEmpty(std::string_view dosName) = 0;
 
   // One transfer at a byte offset; a read at or past the end moves 0 bytes. A write refused
@@ -36,6 +37,7 @@ class FileSystem {
   // A new, empty file in the directory of dosTarget, for writing a copy that must never be
   // seen half written. commitTemporary syncs it, closes it and renames it over dosTarget
   // (created under the upper-case name when missing); discardTemporary closes and removes it.
+  // A commit consumes the temporary whether it succeeds or not: a failed one removes it.
   virtual HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) = 0;
   virtual HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) = 0;
   virtual void discardTemporary(FileHandle temporary) = 0;
