@@ -30,7 +30,7 @@ AreaFile::AreaFile(host::FileSystem& files, Text basePath)
 
 AreaFile::~AreaFile() { closeAllFiles(); }
 
-AreaFile::AreaFile(AreaFile&& other) noexcept
+AreaFile::AreaFile(AreaFile&& other)
     : files_(other.files_),
       basePath_(other.basePath_),
       databaseName_(other.databaseName_),

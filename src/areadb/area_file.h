@@ -31,7 +31,7 @@ class AreaFile {
   ~AreaFile();
   // The AreaFile moved from keeps its base path but no shared record and no open file: an
   // accessor, a read or a write on it fails with 211.
-  AreaFile(AreaFile&& other) noexcept;
+  AreaFile(AreaFile&& other);
   AreaFile(const AreaFile&) = delete;
   AreaFile& operator=(const AreaFile&) = delete;
   AreaFile& operator=(AreaFile&&) = delete;
