@@ -83,7 +83,7 @@ void refuseEveryOpen(FakeFileSystem& files, int dosError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PartTwoTwoTable, AreaFileFailureTableTest,
+    FailureTable, AreaFileFailureTableTest,
     ::testing::Values(
         FaultCase{"read with no file open", nothing, [](AreaFile& a) { a.readArea(1); },
                   FailureCode::badFileNumber, FailureLocation::readNoFile},
