@@ -17,7 +17,7 @@
 #include "process/fake_program_runner.h"
 #include "process/program.h"
 #include "process/run_command.h"
-#include "process/screen_text.h"
+#include "console/screen_rows.h"
 
 namespace cdmark::testing {
 

@@ -15,7 +15,7 @@
 #include "host/posix_file_system.h"
 #include "process/fake_program_runner.h"
 #include "process/run_command.h"
-#include "process/screen_text.h"
+#include "console/screen_rows.h"
 
 namespace cdmark {
 namespace {

@@ -12,7 +12,7 @@
 #include "fakes/fake_console_services.h"
 #include "process/pending_failure.h"
 #include "process/run_end.h"
-#include "process/screen_text.h"
+#include "console/screen_rows.h"
 
 namespace cdmark {
 namespace {

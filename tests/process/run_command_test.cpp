@@ -12,7 +12,7 @@
 #include "fakes/fake_file_system.h"
 #include "process/fake_program_runner.h"
 #include "process/raised_failure.h"
-#include "process/screen_text.h"
+#include "console/screen_rows.h"
 
 namespace cdmark {
 namespace {
