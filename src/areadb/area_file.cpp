@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -23,10 +24,39 @@ std::int64_t recordOffset(std::int16_t n) {
   raiseFailure(failureForDosError(error.code), location);
 }
 
+struct WriteEnd {
+  std::size_t written = 0;
+  std::optional<FailureCode> failure;  // empty when every byte went out
+};
+
+// A host may move part of the bytes and leave the rest for another call; only an error or a
+// call that moves nothing ends the write before its last byte.
+WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, std::int64_t offset,
+                    std::span<const std::uint8_t> bytes) {
+  WriteEnd end;
+  while (end.written < bytes.size()) {
+    const host::HostResult<std::size_t> moved = files.writeAt(
+        file, offset + static_cast<std::int64_t>(end.written), bytes.subspan(end.written));
+    if (!moved.ok()) {
+      end.failure = failureForDosError(moved.error().code);
+      break;
+    }
+    if (moved.value() == 0) {
+      end.failure = FailureCode::diskFull;
+      break;
+    }
+    end.written += std::min(moved.value(), bytes.size() - end.written);
+  }
+  return end;
+}
+
 }  // namespace
 
 AreaFile::AreaFile(host::FileSystem& files, Text basePath)
-    : files_(&files), basePath_(std::move(basePath)), record_(std::make_unique<AreaRecord>()) {}
+    : files_(&files),
+      basePath_(std::move(basePath)),
+      record_(std::make_unique<AreaRecord>()),
+      asRead_(std::make_unique<AreaRecord>()) {}
 
 AreaFile::~AreaFile() { closeAllFiles(); }
 
@@ -35,6 +65,8 @@ AreaFile::AreaFile(AreaFile&& other)
       basePath_(other.basePath_),
       databaseName_(other.databaseName_),
       record_(std::move(other.record_)),
+      asRead_(std::move(other.asRead_)),
+      asReadNumber_(std::exchange(other.asReadNumber_, 0)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)) {}
 
@@ -78,30 +110,39 @@ void AreaFile::readArea(std::int16_t n) {
   if (n < 1) return;
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& record = recordFor(FailureLocation::readNoRecord);
+  // A read that fails may have filled part of the shared record: it is no copy of any record.
+  asReadNumber_ = 0;
   const host::HostResult<std::size_t> read = files_->readAt(file, recordOffset(n), record.bytes);
   if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
   const std::size_t moved = std::min(read.value(), record.bytes.size());
   std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
+  if (asRead_) {
+    *asRead_ = record;
+    asReadNumber_ = n;
+  }
 }
 
 void AreaFile::writeArea(std::int16_t n) {
   writeArea(n, {FailureLocation::writeNoFile, FailureLocation::writeTransfer});
 }
 
-// A host may move part of the bytes and leave the rest for another call; only an error or a
-// call that moves nothing ends the write.
 void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
   if (n < 1) return;
   const host::FileHandle file = fileUnderNumber(sites.noFile);
   const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const host::HostResult<std::size_t> moved = files_->writeAt(
-        file, recordOffset(n) + static_cast<std::int64_t>(written), bytes.subspan(written));
-    if (!moved.ok()) failForDosError(moved.error(), sites.transfer);
-    if (moved.value() == 0) raiseFailure(FailureCode::diskFull, sites.transfer);
-    written += std::min(moved.value(), bytes.size() - written);
-  }
+  const WriteEnd end = writeAllAt(*files_, file, recordOffset(n), bytes);
+  if (!end.failure) return;
+  putBackAsRead(file, n, end.written);
+  raiseFailure(*end.failure, sites.transfer);
+}
+
+// A record cut off part-way would carry the new flag beside the old CD number, and a later run
+// would take it for a marked area and pass it by. Only the bytes already written go back, and
+// only when the copy is of this very record. A put-back that fails as well is left there: the
+// write's own failure is the one the report gives.
+void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written) {
+  if (written == 0 || !asRead_ || asReadNumber_ != n) return;
+  writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
 }
 
 std::int32_t AreaFile::countAreas() {

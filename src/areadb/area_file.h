@@ -43,7 +43,9 @@ class AreaFile {
   void closeAreaFile();
   // Record n into the shared record; the part past the end of the file reads as zero bytes.
   void readArea(std::int16_t n);
-  // The shared record as record n; a write beyond the end makes the file longer.
+  // The shared record as record n; a write beyond the end makes the file longer. A write the
+  // host cuts short is continued; one that cannot be finished puts back the part already
+  // written as record n was last read, so no record is left half changed, then fails.
   void writeArea(std::int16_t n);
   void writeArea(std::int16_t n, WriteSites sites);
   // The number of whole records; above 32767 it is returned as it is.
@@ -69,12 +71,17 @@ class AreaFile {
   host::FileHandle openDatabase(const Text& name);
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
+  void putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written);
 
   host::FileSystem* files_;
   Text basePath_;
   // Built and checked at the first open; the base path never changes, so every open uses it.
   std::optional<Text> databaseName_;
   std::unique_ptr<AreaRecord> record_;
+  // Record asReadNumber_ as the last read brought it in, before any accessor changed the shared
+  // record; 0 when no record has been read since it was made.
+  std::unique_ptr<AreaRecord> asRead_;
+  std::int16_t asReadNumber_ = 0;
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;
 };

@@ -1,0 +1,113 @@
+#include "hardening/board_image.h"
+
+#include <algorithm>
+
+namespace cdmark::hardening {
+namespace {
+
+std::span<const std::uint8_t> recordOf(const Bytes& database, std::size_t index) {
+  return std::span(database).subspan(index * kRecordBytes, kRecordBytes);
+}
+
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+std::string recordName(std::size_t index) { return "record " + std::to_string(index + 1); }
+
+}  // namespace
+
+Bytes areaRecord(std::uint8_t seed, std::uint8_t flags, std::int16_t offlineCd) {
+  Bytes record(kRecordBytes);
+  for (std::size_t i = 0; i < kRecordBytes; ++i) {
+    record[i] = static_cast<std::uint8_t>(i * 7 + seed * 31 + 3);
+  }
+  record[kAreaFlagsAt] = flags;
+  record[kOfflineCdAt] = static_cast<std::uint8_t>(offlineCd & 0xFF);
+  record[kOfflineCdAt + 1] = static_cast<std::uint8_t>((offlineCd >> 8) & 0xFF);
+  return record;
+}
+
+Bytes joined(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+bool isEligible(std::span<const std::uint8_t> record) {
+  const std::uint8_t flags = record[kAreaFlagsAt];
+  return (flags & kFlagBit1) != 0 && (flags & kOfflineFlag) == 0;
+}
+
+Bytes markedCopy(std::span<const std::uint8_t> record, std::int16_t cdNumber) {
+  Bytes marked(record.begin(), record.end());
+  marked[kAreaFlagsAt] |= kOfflineFlag;
+  marked[kOfflineCdAt] = static_cast<std::uint8_t>(cdNumber & 0xFF);
+  marked[kOfflineCdAt + 1] = static_cast<std::uint8_t>((cdNumber >> 8) & 0xFF);
+  return marked;
+}
+
+Bytes fullyMarked(const Bytes& database, std::int16_t cdNumber) {
+  Bytes marked = database;
+  for (std::size_t i = 0; i < database.size() / kRecordBytes; ++i) {
+    const auto record = recordOf(database, i);
+    if (!isEligible(record)) continue;
+    const Bytes changed = markedCopy(record, cdNumber);
+    std::copy(changed.begin(), changed.end(), marked.begin() + i * kRecordBytes);
+  }
+  return marked;
+}
+
+DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int16_t cdNumber,
+                              bool anyOrder) {
+  DatabaseVerdict verdict;
+  if (after.size() != before.size()) {
+    verdict.problems.push_back("length " + std::to_string(after.size()) + " instead of " +
+                               std::to_string(before.size()));
+    return verdict;
+  }
+  const std::size_t wholeRecords = before.size() / kRecordBytes;
+  bool unmarkedEligibleSeen = false;
+  for (std::size_t i = 0; i < wholeRecords; ++i) {
+    const auto was = recordOf(before, i);
+    const auto is = recordOf(after, i);
+    const bool eligible = isEligible(was);
+    if (eligible) ++verdict.eligibleRecords;
+    if (sameBytes(was, is)) {
+      unmarkedEligibleSeen = unmarkedEligibleSeen || eligible;
+    } else if (eligible && sameBytes(markedCopy(was, cdNumber), is)) {
+      ++verdict.markedRecords;
+      if (unmarkedEligibleSeen && !anyOrder) {
+        verdict.problems.push_back(recordName(i) + " marked after an earlier one was left");
+      }
+    } else {
+      verdict.problems.push_back(recordName(i) + " neither as it was nor exactly marked");
+    }
+  }
+  const auto tail = wholeRecords * kRecordBytes;
+  if (!std::equal(before.begin() + static_cast<std::ptrdiff_t>(tail), before.end(),
+                  after.begin() + static_cast<std::ptrdiff_t>(tail))) {
+    verdict.problems.push_back("bytes past the last whole record changed");
+  }
+  return verdict;
+}
+
+std::vector<std::string> backupProblems(const std::vector<Bytes>& copiesOf,
+                                        const std::optional<Bytes>& earlierBackup,
+                                        const std::optional<Bytes>& backupAfter,
+                                        bool anyRecordChanged) {
+  std::vector<std::string> problems;
+  const bool wholeCopy =
+      backupAfter && std::find(copiesOf.begin(), copiesOf.end(), *backupAfter) != copiesOf.end();
+  if (!backupAfter && earlierBackup) problems.push_back("FAREA.002 gone");
+  if (backupAfter && !wholeCopy && backupAfter != earlierBackup) {
+    problems.push_back("FAREA.002 neither the earlier backup nor a whole copy (" +
+                       std::to_string(backupAfter->size()) + " bytes)");
+  }
+  if (anyRecordChanged && !wholeCopy) {
+    problems.push_back("a record changed without a whole backup in FAREA.002");
+  }
+  return problems;
+}
+
+}  // namespace cdmark::hardening

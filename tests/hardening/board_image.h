@@ -1,0 +1,58 @@
+#pragma once
+// A board's database as a run found it, and the judgement of what the run, however it ended,
+// left of it: every whole record exactly as it was or exactly marked, the bytes past the last
+// whole record untouched, and FAREA.002 either absent, the earlier backup or a whole copy.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cdmark::hardening {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::size_t kRecordBytes = 4096;
+inline constexpr std::size_t kAreaFlagsAt = 1262;
+inline constexpr std::size_t kOfflineCdAt = 1272;
+inline constexpr std::uint8_t kFlagBit1 = 0x02;
+inline constexpr std::uint8_t kOfflineFlag = 0x08;
+
+// A record whose bytes differ from every other record's made with another seed, so a record
+// written to the wrong place, or a byte changed by mistake, shows.
+Bytes areaRecord(std::uint8_t seed, std::uint8_t flags, std::int16_t offlineCd);
+Bytes joined(const std::vector<Bytes>& parts);
+
+bool isEligible(std::span<const std::uint8_t> record);
+Bytes markedCopy(std::span<const std::uint8_t> record, std::int16_t cdNumber);
+// Every eligible whole record of the database marked.
+Bytes fullyMarked(const Bytes& database, std::int16_t cdNumber);
+
+struct DatabaseVerdict {
+  std::vector<std::string> problems;  // each names the record or the bytes; empty: none lost
+  int markedRecords = 0;
+  int eligibleRecords = 0;
+
+  bool nothingLost() const { return problems.empty(); }
+  bool everyEligibleMarked() const { return nothingLost() && markedRecords == eligibleRecords; }
+};
+
+// `after` against `before`: the same length, each whole record as it was or, when it was
+// eligible, exactly marked, and the trailing piece untouched. The pass goes in record order,
+// so the marked records must be the first eligible ones unless `anyOrder` (a run repeated
+// after a kill marks the rest later).
+DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int16_t cdNumber,
+                              bool anyOrder = false);
+
+// FAREA.002 as the run left it, against the database it found and the backup it found: absent
+// only when there was none, else the earlier backup or a whole copy of the database; and a
+// whole copy whenever a record was changed, since no record may change before the backup is
+// whole. `copiesOf` lists every state of the database the copy could have seen.
+std::vector<std::string> backupProblems(const std::vector<Bytes>& copiesOf,
+                                        const std::optional<Bytes>& earlierBackup,
+                                        const std::optional<Bytes>& backupAfter,
+                                        bool anyRecordChanged);
+
+}  // namespace cdmark::hardening
