@@ -15,6 +15,21 @@ bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 
 std::string recordName(std::size_t index) { return "record " + std::to_string(index + 1); }
 
+// The marked record written only up to some byte past the flags and short of the offline CD's
+// last byte, the rest as it was: what a write cut off there leaves.
+bool isHalfMarked(std::span<const std::uint8_t> was, std::span<const std::uint8_t> is,
+                  std::int16_t cdNumber) {
+  const Bytes marked = markedCopy(was, cdNumber);
+  for (std::size_t cut = kAreaFlagsAt + 1; cut <= kOfflineCdAt + 1; ++cut) {
+    if (std::equal(is.begin(), is.begin() + static_cast<std::ptrdiff_t>(cut), marked.begin()) &&
+        std::equal(is.begin() + static_cast<std::ptrdiff_t>(cut), is.end(),
+                   was.begin() + static_cast<std::ptrdiff_t>(cut))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Bytes areaRecord(std::uint8_t seed, std::uint8_t flags, std::int16_t offlineCd) {
@@ -80,6 +95,9 @@ DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int1
       if (unmarkedEligibleSeen && !anyOrder) {
         verdict.problems.push_back(recordName(i) + " marked after an earlier one was left");
       }
+    } else if (eligible && isHalfMarked(was, is, cdNumber)) {
+      verdict.halfMarked.push_back(static_cast<int>(i + 1));
+      unmarkedEligibleSeen = true;
     } else {
       verdict.problems.push_back(recordName(i) + " neither as it was nor exactly marked");
     }

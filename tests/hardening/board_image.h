@@ -31,18 +31,22 @@ Bytes markedCopy(std::span<const std::uint8_t> record, std::int16_t cdNumber);
 Bytes fullyMarked(const Bytes& database, std::int16_t cdNumber);
 
 struct DatabaseVerdict {
-  std::vector<std::string> problems;  // each names the record or the bytes; empty: none lost
+  std::vector<std::string> problems;  // each names the record or the bytes
+  // Records (numbered from 1) cut off part-way through their marking: the offline flag set,
+  // the offline CD not or not wholly written. A later run takes them for marked areas.
+  std::vector<int> halfMarked;
   int markedRecords = 0;
   int eligibleRecords = 0;
 
-  bool nothingLost() const { return problems.empty(); }
+  bool nothingLost() const { return problems.empty() && halfMarked.empty(); }
   bool everyEligibleMarked() const { return nothingLost() && markedRecords == eligibleRecords; }
 };
 
 // `after` against `before`: the same length, each whole record as it was or, when it was
-// eligible, exactly marked, and the trailing piece untouched. The pass goes in record order,
-// so the marked records must be the first eligible ones unless `anyOrder` (a run repeated
-// after a kill marks the rest later).
+// eligible, exactly marked, and the trailing piece untouched. A record written only up to a
+// point between its flags and the end of its offline CD is told apart as half marked. The
+// pass goes in record order, so the marked records must be the first eligible ones unless
+// `anyOrder` (a run repeated after a kill marks the rest later).
 DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int16_t cdNumber,
                               bool anyOrder = false);
 

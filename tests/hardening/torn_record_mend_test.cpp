@@ -45,8 +45,8 @@ void PrintTo(const TornWrite& torn, std::ostream* out) { *out << torn.name; }
 class TornRecordMendTest : public ::testing::TestWithParam<TornWrite> {
  protected:
   void SetUp() override {
-    original = joined({areaRecord(1, kFlagBit1, 0), areaRecord(2, kFlagBit1, 3),
-                       areaRecord(3, kFlagBit1, 0)});
+    original = joined(
+        {areaRecord(1, kFlagBit1, 0), areaRecord(2, kFlagBit1, 3), areaRecord(3, kFlagBit1, 0)});
     files.setFile(kDatabase, original);
   }
 
@@ -95,47 +95,47 @@ TEST_P(TornRecordMendTest, LeavesTheRecordAsItWasAndReportsTheWritesOwnFailure) 
 
 INSTANTIATE_TEST_SUITE_P(
     CutOffWrites, TornRecordMendTest,
-    ::testing::Values(
-        TornWrite{"PastTheFlagsThenADeviceFault",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, kPastTheFlags);
-                    f.failCall(FileCall::writeAt, 2, kGeneralFailure);
-                  },
-                  FailureCode::deviceFault, true},
-        TornWrite{"PastTheFlagsThenNothingMoves",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, kPastTheFlags);
-                    f.shortWrite(2, 0);
-                  },
-                  FailureCode::diskFull, true},
-        TornWrite{"InPiecesThenWriteProtected",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, 1000);
-                    f.shortWrite(2, 500);
-                    f.failCall(FileCall::writeAt, 3, kWriteProtected);
-                  },
-                  FailureCode::permissionDenied, true},
-        TornWrite{"PutBackCutShortIsContinued",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, kPastTheFlags);
-                    f.failCall(FileCall::writeAt, 2, kGeneralFailure);
-                    f.shortWrite(3, 700);
-                  },
-                  FailureCode::deviceFault, true},
-        TornWrite{"PutBackRefusedToo",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, kPastTheFlags);
-                    f.failCall(FileCall::writeAt, 2, kGeneralFailure);
-                    f.failCall(FileCall::writeAt, 3, kWriteProtected, Repeat::fromThenOn);
-                  },
-                  FailureCode::deviceFault, false},
-        TornWrite{"PutBackFindsTheDiskFull",
-                  [](FakeFileSystem& f) {
-                    f.shortWrite(1, kPastTheFlags);
-                    f.failCall(FileCall::writeAt, 2, kGeneralFailure);
-                    f.shortWrite(3, 0, Repeat::fromThenOn);
-                  },
-                  FailureCode::deviceFault, false}),
+    ::testing::Values(TornWrite{"PastTheFlagsThenADeviceFault",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, kPastTheFlags);
+                                  f.failCall(FileCall::writeAt, 2, kGeneralFailure);
+                                },
+                                FailureCode::deviceFault, true},
+                      TornWrite{"PastTheFlagsThenNothingMoves",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, kPastTheFlags);
+                                  f.shortWrite(2, 0);
+                                },
+                                FailureCode::diskFull, true},
+                      TornWrite{"InPiecesThenWriteProtected",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, 1000);
+                                  f.shortWrite(2, 500);
+                                  f.failCall(FileCall::writeAt, 3, kWriteProtected);
+                                },
+                                FailureCode::permissionDenied, true},
+                      TornWrite{"PutBackCutShortIsContinued",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, kPastTheFlags);
+                                  f.failCall(FileCall::writeAt, 2, kGeneralFailure);
+                                  f.shortWrite(3, 700);
+                                },
+                                FailureCode::deviceFault, true},
+                      TornWrite{"PutBackRefusedToo",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, kPastTheFlags);
+                                  f.failCall(FileCall::writeAt, 2, kGeneralFailure);
+                                  f.failCall(FileCall::writeAt, 3, kWriteProtected,
+                                             Repeat::fromThenOn);
+                                },
+                                FailureCode::deviceFault, false},
+                      TornWrite{"PutBackFindsTheDiskFull",
+                                [](FakeFileSystem& f) {
+                                  f.shortWrite(1, kPastTheFlags);
+                                  f.failCall(FileCall::writeAt, 2, kGeneralFailure);
+                                  f.shortWrite(3, 0, Repeat::fromThenOn);
+                                },
+                                FailureCode::deviceFault, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TornRecordMendTest, WriteRefusedBeforeItsFirstByteWritesNothingBack) {
