@@ -291,6 +291,20 @@ std::optional<ProcessEnd> PtySession::reapChild(bool block) {
 
 void PtySession::send(std::string_view bytes) { writeAll(masterFd_, bytes); }
 
+void PtySession::signal(int signalNumber) {
+  if (!end_ && childPid_ > 0) ::kill(childPid_, signalNumber);
+}
+
+void PtySession::hangUp() {
+  stopPump();
+  std::lock_guard lock(mutex_);
+  screen_->answerFd = -1;
+  if (masterFd_ >= 0) ::close(masterFd_);
+  masterFd_ = -1;
+  outputEnded_ = true;
+  outputArrived_.notify_all();
+}
+
 bool PtySession::waitUntil(const std::function<bool()>& predicate,
                            std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);

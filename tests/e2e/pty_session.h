@@ -89,6 +89,12 @@ class PtySession {
 
   // Types the bytes, as keys arrive from a terminal.
   void send(std::string_view bytes);
+  // Sends the program a signal, as another process would; nothing once it has been reaped.
+  void signal(int signalNumber);
+  // The terminal goes away: the master side is closed, so the program's terminal hangs up
+  // (SIGHUP, and EIO for every later write). The screen keeps what had arrived; the terminal's
+  // mode can no longer be read, and nothing more can be sent.
+  void hangUp();
 
   // Pumps output until the predicate holds; false when it still does not hold once the time is
   // up or once the program's output has ended for good. The predicate may use the accessors.
