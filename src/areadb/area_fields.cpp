@@ -51,6 +51,31 @@ const AreaRecord& recordOf(const AreaFile& file) {
 
 }  // namespace
 
+namespace record_fields {
+
+Text getText1(const AreaRecord& record) { return kText1.get(record); }
+Text getText2(const AreaRecord& record) { return kText2.get(record); }
+Text getText3(const AreaRecord& record) { return kText3.get(record); }
+Text getText4(const AreaRecord& record) { return kText4.get(record); }
+Text getText5(const AreaRecord& record) { return kText5.get(record); }
+Text getText6(const AreaRecord& record) { return kText6.get(record); }
+std::int16_t getNumber1(const AreaRecord& record) { return kNumber1.get(record); }
+std::int16_t getNumber2(const AreaRecord& record) { return kNumber2.get(record); }
+std::int16_t getNumber3(const AreaRecord& record) { return kNumber3.get(record); }
+std::int16_t getFlagBit0(const AreaRecord& record) { return kFlagBit0.get(record); }
+std::int16_t getFlagBit1(const AreaRecord& record) { return kFlagBit1.get(record); }
+std::int16_t getFlagBit2(const AreaRecord& record) { return kFlagBit2.get(record); }
+std::int16_t getOfflineFlag(const AreaRecord& record) { return kOfflineFlag.get(record); }
+std::int16_t getFlagBit4(const AreaRecord& record) { return kFlagBit4.get(record); }
+std::int16_t getOfflineCd(const AreaRecord& record) { return kOfflineCd.get(record); }
+
+Text getTextArray(const AreaRecord& record, std::int16_t index) {
+  if (!isTextArrayIndex(index)) return Text();
+  return TextField(layout::textArrayEntry(index)).get(record);
+}
+
+}  // namespace record_fields
+
 Text getText1(const AreaFile& file) { return kText1.get(recordOf(file)); }
 void setText1(AreaFile& file, Text& text) { kText1.set(recordOf(file), text); }
 Text getText2(const AreaFile& file) { return kText2.get(recordOf(file)); }

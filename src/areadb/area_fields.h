@@ -57,4 +57,28 @@ void setOfflineCd(AreaFile& file, std::int16_t value);
 // which it neither opens nor closes. The shared record stays blank.
 void writeBlankArea(AreaFile& file, std::int16_t n);
 
+// The getters on a record the caller holds, for a reader that keeps records of its own apart
+// from the shared one (the board viewer reads FAREA.DAT without an AreaFile). Each reads its
+// field through the same field kind as its AreaFile form above, so the two never disagree on a
+// byte. A namespace of their own keeps the names above unambiguous where a getter is taken as a
+// function.
+namespace record_fields {
+Text getText1(const AreaRecord& record);
+Text getText2(const AreaRecord& record);
+Text getText3(const AreaRecord& record);
+Text getText4(const AreaRecord& record);
+Text getText5(const AreaRecord& record);
+Text getText6(const AreaRecord& record);
+Text getTextArray(const AreaRecord& record, std::int16_t index);
+std::int16_t getNumber1(const AreaRecord& record);
+std::int16_t getNumber2(const AreaRecord& record);
+std::int16_t getNumber3(const AreaRecord& record);
+std::int16_t getFlagBit0(const AreaRecord& record);
+std::int16_t getFlagBit1(const AreaRecord& record);
+std::int16_t getFlagBit2(const AreaRecord& record);
+std::int16_t getOfflineFlag(const AreaRecord& record);
+std::int16_t getFlagBit4(const AreaRecord& record);
+std::int16_t getOfflineCd(const AreaRecord& record);
+}  // namespace record_fields
+
 }  // namespace cdmark
