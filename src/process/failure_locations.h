@@ -2,7 +2,7 @@
 // Where a failure arose. Every call site that can fail has its own number, printed after
 // "at pgm-ctr:" in the failure report. The numbers are fixed for good: never renumber an entry,
 // only add new ones. Blocks: 1xx console, 2xx area database, 3xx process services, 4xx marking
-// tool, 5xx host.
+// tool, 5xx host, 6xx board viewer (farea).
 
 #include <cstdint>
 
@@ -51,6 +51,14 @@ enum class FailureLocation : std::uint32_t {
   copyCommandLength = 405,
   copyCommandSyntax = 406,
   backupOpen = 407,
+
+  // board viewer (farea): the database and its backup, each opened for reading only
+  viewerDatabaseOpen = 601,
+  viewerDatabaseSize = 602,
+  viewerDatabaseRead = 603,
+  viewerBackupOpen = 604,
+  viewerBackupSize = 605,
+  viewerBackupRead = 606,
 };
 
 }  // namespace cdmark

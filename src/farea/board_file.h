@@ -1,0 +1,62 @@
+#pragma once
+// One of a board's database files opened for reading only: FAREA.DAT, or the backup FAREA.002
+// that cdmark makes before it changes a record. Nothing here creates, changes or locks a file,
+// so a board can be looked at while its own software runs. The names are built, and mapped onto
+// the host, exactly as cdmark builds and maps them. A file that cannot be opened, measured or
+// read ends the run through the failure report, at the places of its kind.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "areadb/area_record.h"
+#include "console/text.h"
+#include "host/file_system.h"
+#include "process/failure_locations.h"
+
+namespace cdmark::farea {
+
+enum class BoardFileKind { database, backup };
+
+inline constexpr std::string_view kBackupFileName = "FAREA.002";
+
+// "FAREA.DAT" or "FAREA.002", as messages name the file.
+std::string_view fileNameOf(BoardFileKind kind);
+
+class BoardFile {
+ public:
+  // `files` must outlive the BoardFile. The file must exist: a missing one is never created.
+  BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind);
+  ~BoardFile();
+  BoardFile(const BoardFile&) = delete;
+  BoardFile& operator=(const BoardFile&) = delete;
+
+  // Whole records, as cdmark counts them: a trailing piece shorter than a record is no area.
+  // Taken once, at the opening.
+  std::int64_t areaCount() const { return areaCount_; }
+
+  // Areas first, first + 1, ... into `records`, one transfer for all of them. A record that lies
+  // past the end of the file, which may have shrunk since it was measured, reads as zero bytes,
+  // as it does for cdmark.
+  void readAreas(std::int64_t first, std::span<AreaRecord> records);
+  void readArea(std::int64_t n, AreaRecord& record) { readAreas(n, {&record, 1}); }
+
+  // Every area from 1 to areaCount, in order, read many records at a time.
+  void forEachArea(const std::function<void(std::int64_t n, const AreaRecord&)>& visit);
+
+ private:
+  struct Sites {
+    FailureLocation open;
+    FailureLocation size;
+    FailureLocation read;
+  };
+  static Sites sitesOf(BoardFileKind kind);
+
+  host::FileSystem& files_;
+  Sites sites_;
+  host::FileHandle handle_ = -1;
+  std::int64_t areaCount_ = 0;
+};
+
+}  // namespace cdmark::farea

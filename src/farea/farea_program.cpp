@@ -1,0 +1,108 @@
+#include "farea/farea_program.h"
+
+#include <new>
+#include <optional>
+
+#include "farea/board_file.h"
+#include "farea/diff_command.h"
+#include "farea/failure_message.h"
+#include "farea/farea_arguments.h"
+#include "farea/list_command.h"
+#include "farea/plan_command.h"
+#include "farea/show_command.h"
+#include "process/run_end.h"
+
+namespace cdmark::farea {
+namespace {
+
+constexpr int kNotEnoughMemory = static_cast<int>(FailureCode::notEnoughMemory);
+
+[[noreturn]] void reject(FareaOutput& output, const std::string& message) {
+  output.err += "farea: " + message + "\n";
+  endProgram(farea_exit_status::rejectedCommandLine);
+}
+
+int showCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
+                FareaOutput& output) {
+  const std::optional<std::int64_t> n = parseAreaNumber(request.operand);
+  if (!n) reject(output, "AREA must be an area number, not \"" + request.operand + "\"");
+  BoardFile database(files, request.basePath, BoardFileKind::database);
+  if (*n < 1 || *n > database.areaCount()) {
+    reject(output, "there is no area " + request.operand + ": FAREA.DAT holds " +
+                       std::to_string(database.areaCount()) + " areas");
+  }
+  showArea(database, *n, options, output.out);
+  return farea_exit_status::success;
+}
+
+// The CD number is checked before the database is opened, as cdmark checks its command line.
+int planCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
+                FareaOutput& output) {
+  const std::optional<std::int16_t> cdNumber = parseCdNumber(request.operand);
+  if (!cdNumber) {
+    reject(output, "cdmark rejects CD number \"" + request.operand +
+                       "\" (\"Invalid Offline CD Number!\"): it takes 1 to 9999");
+  }
+  BoardFile database(files, request.basePath, BoardFileKind::database);
+  planMarking(database, {request.basePath, *cdNumber}, options, output.out);
+  return farea_exit_status::success;
+}
+
+int diffCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
+                FareaOutput& output) {
+  BoardFile database(files, request.basePath, BoardFileKind::database);
+  BoardFile backup(files, request.basePath, BoardFileKind::backup);
+  return diffAreas(database, backup, options, output.out) ? farea_exit_status::differencesFound
+                                                          : farea_exit_status::success;
+}
+
+int runCommand(const FareaRequest& request, host::FileSystem& files, bool utf8,
+               FareaOutput& output) {
+  const OutputOptions options{request.json, utf8};
+  switch (request.command) {
+    case FareaCommand::help:
+      output.out += kUsage;
+      return farea_exit_status::success;
+    case FareaCommand::list: {
+      BoardFile database(files, request.basePath, BoardFileKind::database);
+      listAreas(database, options, output.out);
+      return farea_exit_status::success;
+    }
+    case FareaCommand::show:
+      return showCommand(request, files, options, output);
+    case FareaCommand::plan:
+      return planCommand(request, files, options, output);
+    case FareaCommand::diff:
+      break;
+  }
+  return diffCommand(request, files, options, output);
+}
+
+}  // namespace
+
+int runFarea(const std::vector<std::string>& words, host::FileSystem& files, bool utf8,
+             FareaOutput& output) {
+  const std::optional<FareaRequest> request = parseFareaArguments(words);
+  if (!request) {
+    output.err += kUsage;
+    return farea_exit_status::rejectedCommandLine;
+  }
+  // What a command found is written only when it found all of it: half a listing, or half a
+  // JSON array, would pass for a whole one.
+  try {
+    return runCommand(*request, files, utf8, output);
+  } catch (const ProgramEnd& end) {
+    output.out.clear();
+    return end.exitStatus;
+  } catch (const Failure& failure) {
+    output.out.clear();
+    output.err += failureMessage(failure, request->basePath) + "\n";
+    return static_cast<int>(failure.code);
+  } catch (const std::bad_alloc&) {
+    output.out.clear();
+    output.err += "farea: not enough memory\n";
+    return kNotEnoughMemory;
+  }
+}
+
+}  // namespace cdmark::farea

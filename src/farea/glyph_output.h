@@ -1,0 +1,24 @@
+#pragma once
+// The board's texts on standard output: every byte as its code-page-437 glyph, as the PC
+// screen shows it, so a stored control byte never acts on the reader's terminal. UTF-8 when the
+// user's locale uses it; otherwise printable ASCII shows as itself and every other byte as '?'.
+
+#include <cstddef>
+#include <string>
+
+#include "console/text.h"
+
+namespace cdmark::farea {
+
+// Takes on the user's LC_CTYPE and tells whether its codeset is UTF-8.
+bool localeUsesUtf8();
+
+void appendGlyphs(std::string& out, const Text& text, bool utf8);
+
+// Every byte shows as one glyph, and every glyph takes one column.
+inline std::size_t glyphColumns(const Text& text) { return text.size(); }
+
+// The glyphs, then blanks up to `columns`.
+void appendGlyphsPadded(std::string& out, const Text& text, std::size_t columns, bool utf8);
+
+}  // namespace cdmark::farea

@@ -1,0 +1,177 @@
+#include "farea/list_command.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "areadb/area_fields.h"
+#include "farea/flag_names.h"
+#include "farea/glyph_output.h"
+#include "farea/json_writer.h"
+#include "farea/marking_verdict.h"
+
+namespace cdmark::farea {
+namespace {
+
+// What a row needs, kept small: a listing holds one for every area of the board before it
+// knows how wide its columns are.
+struct ListedArea {
+  std::int64_t number;
+  Text text1;
+  std::uint8_t areaFlags;
+  std::int16_t offlineCd;
+  AreaState state;
+};
+
+// The names of the set bits depend on the areaFlags byte alone, so each distinct byte is
+// spelled once, from the first record that has it.
+class FlagNameSpellings {
+ public:
+  const std::string& of(const AreaRecord& record) {
+    std::optional<std::string>& spelling = spellings_[areaFlagsOf(record)];
+    if (!spelling) spelling = joinedFlagNames(record);
+    return *spelling;
+  }
+  const std::string& of(std::uint8_t areaFlags) const { return *spellings_[areaFlags]; }
+
+ private:
+  std::array<std::optional<std::string>, 256> spellings_;
+};
+
+struct ColumnWidths {
+  std::size_t number = 0;
+  std::size_t text1 = 0;
+  std::size_t flags = 0;
+  std::size_t offlineCd = 0;
+};
+
+struct Heading {
+  const char* area = "area";
+  const char* text1 = "text1";
+  const char* flags = "flags";
+  const char* offlineCd = "offlineCd";
+  const char* state = "state";
+};
+
+constexpr Heading kHeading;
+constexpr const char* kColumnGap = "  ";
+// The longest state, "not eligible (flag bit 1 clear)", and a line end.
+constexpr std::size_t kStateColumns = 32;
+
+std::size_t digitsOf(std::int64_t value) { return std::to_string(value).size(); }
+
+struct Listing {
+  std::vector<ListedArea> areas;
+  FlagNameSpellings flagNames;
+  ColumnWidths widths{
+      std::string_view(kHeading.area).size(), std::string_view(kHeading.text1).size(),
+      std::string_view(kHeading.flags).size(), std::string_view(kHeading.offlineCd).size()};
+
+  void add(std::int64_t n, const AreaRecord& record) {
+    ListedArea area{n, record_fields::getText1(record), areaFlagsOf(record),
+                    record_fields::getOfflineCd(record), areaStateOf(markingVerdictOf(record))};
+    widths.number = std::max(widths.number, digitsOf(n));
+    widths.text1 = std::max(widths.text1, glyphColumns(area.text1));
+    widths.flags = std::max(widths.flags, flagNames.of(record).size());
+    widths.offlineCd = std::max(widths.offlineCd, digitsOf(area.offlineCd));
+    areas.push_back(std::move(area));
+  }
+};
+
+Listing listingOf(BoardFile& database) {
+  Listing listing;
+  listing.areas.reserve(static_cast<std::size_t>(database.areaCount()));
+  database.forEachArea(
+      [&listing](std::int64_t n, const AreaRecord& record) { listing.add(n, record); });
+  return listing;
+}
+
+void appendRightAligned(std::string& out, std::string_view value, std::size_t width) {
+  if (value.size() < width) out.append(width - value.size(), ' ');
+  out += value;
+}
+
+void appendLeftAligned(std::string& out, std::string_view value, std::size_t width) {
+  out += value;
+  if (value.size() < width) out.append(width - value.size(), ' ');
+}
+
+void appendHeadings(std::string& out, const ColumnWidths& widths) {
+  appendRightAligned(out, kHeading.area, widths.number);
+  out += kColumnGap;
+  appendLeftAligned(out, kHeading.text1, widths.text1);
+  out += kColumnGap;
+  appendLeftAligned(out, kHeading.flags, widths.flags);
+  out += kColumnGap;
+  appendRightAligned(out, kHeading.offlineCd, widths.offlineCd);
+  out += kColumnGap;
+  out += kHeading.state;
+  out += '\n';
+}
+
+void appendRow(std::string& out, const ListedArea& area, const Listing& listing, bool utf8) {
+  const ColumnWidths& widths = listing.widths;
+  appendRightAligned(out, std::to_string(area.number), widths.number);
+  out += kColumnGap;
+  appendGlyphsPadded(out, area.text1, widths.text1, utf8);
+  out += kColumnGap;
+  appendLeftAligned(out, listing.flagNames.of(area.areaFlags), widths.flags);
+  out += kColumnGap;
+  appendRightAligned(out, std::to_string(area.offlineCd), widths.offlineCd);
+  out += kColumnGap;
+  appendStateDescription(out, area.state, area.offlineCd);
+  out += '\n';
+}
+
+void writeTable(const Listing& listing, bool utf8, std::string& out) {
+  const ColumnWidths& widths = listing.widths;
+  // Room for every row at once (a UTF-8 glyph may take more), so the text is not moved as it
+  // grows.
+  const std::size_t rowColumns = widths.number + widths.text1 + widths.flags + widths.offlineCd +
+                                 4 * std::string_view(kColumnGap).size() + kStateColumns;
+  out.reserve(out.size() + rowColumns * (listing.areas.size() + 1));
+  appendHeadings(out, widths);
+  for (const ListedArea& area : listing.areas) appendRow(out, area, listing, utf8);
+}
+
+void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_t n) {
+  json.beginObject();
+  json.key("area");
+  json.number(n);
+  json.key("text1");
+  json.boardText(record_fields::getText1(record));
+  json.key("flags");
+  json.beginArray();
+  for (const std::string& name : setFlagNames(record)) json.string(name);
+  json.endArray();
+  json.key("offlineCd");
+  json.number(record_fields::getOfflineCd(record));
+  json.key("state");
+  json.string(stateName(areaStateOf(markingVerdictOf(record))));
+  json.endObject();
+}
+
+// Written as the records are read: nothing needs the whole board at once.
+void writeJson(BoardFile& database, std::string& out) {
+  json::JsonWriter json(out);
+  json.beginArray(true);
+  database.forEachArea(
+      [&json](std::int64_t n, const AreaRecord& record) { writeJsonArea(json, record, n); });
+  json.endArray();
+  out += '\n';
+}
+
+}  // namespace
+
+void listAreas(BoardFile& database, const OutputOptions& options, std::string& out) {
+  if (options.json) {
+    writeJson(database, out);
+  } else {
+    writeTable(listingOf(database), options.utf8, out);
+  }
+}
+
+}  // namespace cdmark::farea

@@ -1,0 +1,52 @@
+#include "farea/marking_verdict.h"
+
+#include "areadb/area_fields.h"
+
+namespace cdmark::farea {
+
+MarkingVerdict markingVerdictOf(const AreaRecord& record) {
+  // The pass compares record_fields::getFlagBit1 with 0 and record_fields::getOfflineFlag with 1;
+  // so does this.
+  return {record_fields::getFlagBit1(record) == 0, record_fields::getOfflineFlag(record) == 1};
+}
+
+AreaState areaStateOf(MarkingVerdict verdict) {
+  if (verdict.alreadyOffline) return AreaState::offline;
+  if (verdict.flagBit1Clear) return AreaState::notEligible;
+  return AreaState::wouldBeMarked;
+}
+
+const char* stateName(AreaState state) {
+  switch (state) {
+    case AreaState::wouldBeMarked:
+      return "wouldBeMarked";
+    case AreaState::offline:
+      return "offline";
+    case AreaState::notEligible:
+      break;
+  }
+  return "notEligible";
+}
+
+void appendStateDescription(std::string& out, AreaState state, std::int16_t offlineCd) {
+  switch (state) {
+    case AreaState::wouldBeMarked:
+      out += "would be marked";
+      return;
+    case AreaState::offline:
+      out += "offline on CD ";
+      out += std::to_string(offlineCd);
+      return;
+    case AreaState::notEligible:
+      break;
+  }
+  out += "not eligible (flag bit 1 clear)";
+}
+
+std::string describeState(AreaState state, std::int16_t offlineCd) {
+  std::string description;
+  appendStateDescription(description, state, offlineCd);
+  return description;
+}
+
+}  // namespace cdmark::farea

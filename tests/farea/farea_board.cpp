@@ -1,0 +1,67 @@
+#include "farea/farea_board.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "farea/farea_program.h"
+#include "host/posix_file_system.h"
+
+namespace cdmark::farea_test {
+namespace {
+
+void writeRecords(const std::filesystem::path& file, const std::vector<AreaRecord>& areas,
+                  std::string_view trailing) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const AreaRecord& area : areas) {
+    out.write(reinterpret_cast<const char*>(area.bytes.data()),
+              static_cast<std::streamsize>(area.bytes.size()));
+  }
+  out.write(trailing.data(), static_cast<std::streamsize>(trailing.size()));
+}
+
+}  // namespace
+
+AreaRecord boardArea(std::string_view text1, std::uint8_t flags, std::int16_t offlineCd) {
+  AreaRecord record = blankAreaRecord();
+  std::fill_n(record.bytes.begin() + offset::text1, 41, ' ');
+  putBytes(record, offset::text1, text1);
+  record.bytes[offset::text1 + text1.size()] = 0x00;
+  record.bytes[offset::areaFlags] = flags;
+  putInt16(record, offset::offlineCd, offlineCd);
+  return record;
+}
+
+void putBytes(AreaRecord& record, std::size_t at, std::string_view bytes) {
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void putInt16(AreaRecord& record, std::size_t at, std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  record.bytes[at] = static_cast<std::uint8_t>(bits & 0xFF);
+  record.bytes[at + 1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+TestBoard::TestBoard() { std::filesystem::create_directory(root_.path() / "BOARD"); }
+
+void TestBoard::writeDatabase(const std::vector<AreaRecord>& areas, std::string_view trailing) {
+  writeRecords(database(), areas, trailing);
+}
+
+void TestBoard::writeBackup(const std::vector<AreaRecord>& areas) {
+  writeRecords(backup(), areas, {});
+}
+
+std::string TestBoard::databaseBytes() const { return e2e::contentsOf(database()); }
+
+FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8) {
+  host::PosixFileSystem files;
+  farea::FareaOutput output;
+  FareaResult result;
+  result.status = farea::runFarea(words, files, utf8, output);
+  result.out = std::move(output.out);
+  result.err = std::move(output.err);
+  return result;
+}
+
+}  // namespace cdmark::farea_test

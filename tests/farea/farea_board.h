@@ -1,0 +1,71 @@
+#pragma once
+// Boards for farea's tests: real FAREA.DAT and FAREA.002 files below a base path in a fresh
+// temporary directory, records built by field at literal offsets, and farea's entry function
+// run on them over the real file system.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areadb/area_record.h"
+#include "e2e/scoped_temp_dir.h"
+
+namespace cdmark::farea_test {
+
+// Offsets in a record, written out here rather than taken from the program's layout, so a test
+// fails when the layout moves a field.
+namespace offset {
+inline constexpr std::size_t text1 = 0;
+inline constexpr std::size_t text2 = 41;
+inline constexpr std::size_t text3 = 122;
+inline constexpr std::size_t textArray10 = 1175;
+inline constexpr std::size_t number1 = 1256;
+inline constexpr std::size_t number2 = 1258;
+inline constexpr std::size_t number3 = 1260;
+inline constexpr std::size_t areaFlags = 1262;
+inline constexpr std::size_t byteFields = 1263;
+inline constexpr std::size_t offlineCd = 1272;
+inline constexpr std::size_t filler = 1274;
+}  // namespace offset
+
+inline constexpr std::uint8_t kFlagBit1 = 0x02;
+inline constexpr std::uint8_t kOfflineFlag = 0x08;
+
+// A blank record with text1, areaFlags and offlineCd set.
+AreaRecord boardArea(std::string_view text1, std::uint8_t flags, std::int16_t offlineCd);
+// `bytes` at `at`, as other software might have left them.
+void putBytes(AreaRecord& record, std::size_t at, std::string_view bytes);
+void putInt16(AreaRecord& record, std::size_t at, std::int16_t value);
+
+class TestBoard {
+ public:
+  // An empty base directory; nothing below it until the test says so.
+  TestBoard();
+
+  // The base path as farea and cdmark are given it.
+  std::string base() const { return (root_.path() / "BOARD").string(); }
+  std::filesystem::path mwork() const { return root_.path() / "BOARD" / "MWORK"; }
+  std::filesystem::path database() const { return mwork() / "FAREA.DAT"; }
+  std::filesystem::path backup() const { return mwork() / "FAREA.002"; }
+  std::filesystem::path root() const { return root_.path(); }
+
+  void writeDatabase(const std::vector<AreaRecord>& areas, std::string_view trailing = {});
+  void writeBackup(const std::vector<AreaRecord>& areas);
+  std::string databaseBytes() const;
+
+ private:
+  e2e::ScopedTempDir root_;
+};
+
+struct FareaResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// farea's entry function with these words, over the real file system.
+FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8 = true);
+
+}  // namespace cdmark::farea_test

@@ -1,0 +1,159 @@
+// farea plan and farea diff against what the real cdmark then does: the plan is taken, cdmark
+// runs in a pseudo-terminal as an operator runs it (answering the question when it asks), and
+// the records it changed, and the diff afterwards, must be exactly the ones the plan named.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/cdmark_run.h"
+#include "farea/farea_board.h"
+#include "farea/json_value.h"
+
+namespace cdmark::farea_test {
+namespace {
+
+constexpr std::size_t kRecordSize = 4096;
+constexpr std::int16_t kCd = 7;
+
+struct AgreementCase {
+  const char* name;
+  std::vector<AreaRecord> areas;
+  const char* answer;  // typed when cdmark asks
+};
+
+void PrintTo(const AgreementCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AreaRecord> mixedBoard(bool cdInUse) {
+  return {
+      boardArea("Eligible", kFlagBit1, 0),
+      boardArea("Offline on 3", kFlagBit1 | kOfflineFlag, 3),
+      boardArea("No bit", 0x00, 0),
+      boardArea("Eligible on 7", kFlagBit1 | 0x31, cdInUse ? kCd : 2),
+      boardArea("Offline on 7", kFlagBit1 | kOfflineFlag, cdInUse ? kCd : 5),
+      boardArea("No bit on 7", 0xF5, cdInUse ? kCd : 0),
+      boardArea("Offline, no bit", kOfflineFlag, 1),
+      boardArea("Eligible too", kFlagBit1 | 0x80, -3),
+  };
+}
+
+const std::vector<AgreementCase>& agreementCases() {
+  static const std::vector<AgreementCase> cases = {
+      {"CdInUseAndTheAnswerIsYes", mixedBoard(true), "y\r"},
+      {"CdNotInUse", mixedBoard(false), ""},
+      {"CdInUseAndTheAnswerIsNo", mixedBoard(true), "n\r"},
+  };
+  return cases;
+}
+
+std::set<std::int64_t> numbersOf(const JsonValue& array) {
+  std::set<std::int64_t> numbers;
+  for (const JsonValue& value : array.array()) numbers.insert(value.number());
+  return numbers;
+}
+
+std::string recordOf(const std::string& file, std::size_t n) {
+  return file.substr((n - 1) * kRecordSize, kRecordSize);
+}
+
+std::int16_t offlineCdIn(const std::string& record) {
+  return static_cast<std::int16_t>(static_cast<unsigned char>(record[offset::offlineCd]) |
+                                   static_cast<unsigned char>(record[offset::offlineCd + 1]) << 8);
+}
+
+class FareaAgreesWithCdmarkE2eTest : public ::testing::TestWithParam<AgreementCase> {
+ protected:
+  void SetUp() override {
+    board.writeDatabase(GetParam().areas);
+    const FareaResult result = runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    plan = parseJson(result.out);
+    before = board.databaseBytes();
+  }
+
+  // cdmark as an operator runs it, answering only when it asks.
+  e2e::FinishedRun runCdmark() {
+    e2e::RunSetup setup;
+    setup.arguments = {board.base(), std::to_string(kCd)};
+    e2e::CdmarkRun run(setup);
+    if (plan["cdInUse"].boolean()) {
+      EXPECT_TRUE(run.session().waitForText("Continue [Y/N]?")) << run.session().screenText();
+      run.session().send(GetParam().answer);
+    }
+    return run.finish();
+  }
+
+  bool answeredYes() const { return !plan["cdInUse"].boolean() || GetParam().answer[0] == 'y'; }
+
+  TestBoard board;
+  JsonValue plan;
+  std::string before;
+};
+
+TEST_P(FareaAgreesWithCdmarkE2eTest, CdmarkChangesExactlyThePlannedAreasInTheirTwoFields) {
+  const e2e::FinishedRun run = runCdmark();
+  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run;
+  const bool warned = run.row(3) == "Offline CD # 7 Already Exists!";
+  EXPECT_EQ(warned, plan["cdInUse"].boolean()) << run;
+
+  const std::string after = board.databaseBytes();
+  ASSERT_EQ(after.size(), before.size());
+  const std::set<std::int64_t> planned =
+      answeredYes() ? numbersOf(plan["wouldMark"]) : std::set<std::int64_t>{};
+  std::set<std::int64_t> changed;
+  for (std::size_t n = 1; n <= before.size() / kRecordSize; ++n) {
+    std::string expected = recordOf(before, n);
+    if (recordOf(after, n) == expected) continue;
+    changed.insert(static_cast<std::int64_t>(n));
+    expected[offset::areaFlags] = static_cast<char>(expected[offset::areaFlags] | kOfflineFlag);
+    expected[offset::offlineCd] = static_cast<char>(kCd);
+    expected[offset::offlineCd + 1] = 0;
+    EXPECT_EQ(recordOf(after, n), expected) << "area " << n << " changed beyond its two fields";
+  }
+  EXPECT_EQ(changed, planned) << run;
+}
+
+TEST_P(FareaAgreesWithCdmarkE2eTest, DiffAfterTheRunListsTheMarkedAreasAndTheirTwoFields) {
+  const e2e::FinishedRun run = runCdmark();
+  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run;
+
+  const FareaResult diff = runFareaWords({"diff", board.base(), "--json"});
+  if (!answeredYes()) {
+    EXPECT_EQ(diff.status, 53) << "a refused run makes no backup: " << diff.err;
+    return;
+  }
+  ASSERT_EQ(diff.status, 1) << diff.err;
+  const JsonValue differences = parseJson(diff.out);
+  std::set<std::int64_t> listed;
+  for (const JsonValue& area : differences["changed"].array()) {
+    const std::int64_t n = area["area"].number();
+    listed.insert(n);
+    SCOPED_TRACE("area " + std::to_string(n));
+    const std::int16_t oldCd = offlineCdIn(recordOf(before, static_cast<std::size_t>(n)));
+    const JsonArray& changes = area["changes"].array();
+    ASSERT_EQ(changes.size(), oldCd == kCd ? 1u : 2u);
+    EXPECT_EQ(changes[0]["field"].string(), "offlineFlag");
+    EXPECT_EQ(changes[0]["before"].number(), 0);
+    EXPECT_EQ(changes[0]["after"].number(), 1);
+    if (oldCd != kCd) {
+      EXPECT_EQ(changes[1]["field"].string(), "offlineCd");
+      EXPECT_EQ(changes[1]["before"].number(), oldCd);
+      EXPECT_EQ(changes[1]["after"].number(), kCd);
+    }
+  }
+  EXPECT_EQ(listed, numbersOf(plan["wouldMark"]));
+  EXPECT_TRUE(differences["onlyInDatabase"].array().empty());
+  EXPECT_TRUE(differences["onlyInBackup"].array().empty());
+
+  // And what the plan says now: every area it would have marked is offline on the CD.
+  const FareaResult again = runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"});
+  EXPECT_TRUE(parseJson(again.out)["wouldMark"].array().empty()) << again.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FareaAgreesWithCdmarkE2eTest, ::testing::ValuesIn(agreementCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cdmark::farea_test

@@ -1,0 +1,143 @@
+// farea plan on boards made in the test: the CD in use (by which areas, whatever their flags),
+// the areas a run would mark and those it would skip with their reasons, the CD number read as
+// cdmark reads it, and a board too large for cdmark to number.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "farea/farea_board.h"
+#include "farea/json_value.h"
+
+namespace cdmark::farea_test {
+namespace {
+
+std::vector<std::int64_t> numbersOf(const JsonValue& array) {
+  std::vector<std::int64_t> numbers;
+  for (const JsonValue& value : array.array()) numbers.push_back(value.number());
+  return numbers;
+}
+
+using Numbers = std::vector<std::int64_t>;
+
+class FareaPlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.writeDatabase({
+        boardArea("Eligible", kFlagBit1, 0),                           // 1: marked
+        boardArea("Offline elsewhere", kFlagBit1 | kOfflineFlag, 3),   // 2: skipped
+        boardArea("No bit", 0x00, 0),                                  // 3: skipped
+        boardArea("Carries 7, eligible", kFlagBit1, 7),                // 4: in use and marked
+        boardArea("Carries 7, offline", kFlagBit1 | kOfflineFlag, 7),  // 5: in use, skipped
+        boardArea("Carries 7, no bit", 0xF5, 7),                       // 6: in use, skipped
+        boardArea("Offline, no bit", kOfflineFlag, 1),                 // 7: skipped twice over
+    });
+  }
+
+  JsonValue planJson(const std::string& cd) {
+    const FareaResult result = runFareaWords({"plan", board.base(), cd, "--json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    return parseJson(result.out);
+  }
+
+  TestBoard board;
+};
+
+TEST_F(FareaPlanTest, ACdInUseIsFoundByEveryAreaThatCarriesItWhateverItsFlags) {
+  const JsonValue plan = planJson("7");
+  EXPECT_EQ(plan["cdNumber"].number(), 7);
+  EXPECT_EQ(plan["areaCount"].number(), 7);
+  EXPECT_FALSE(plan["tooManyAreas"].boolean());
+  EXPECT_TRUE(plan["cdInUse"].boolean());
+  EXPECT_EQ(numbersOf(plan["inUseBy"]), (Numbers{4, 5, 6}));
+}
+
+TEST_F(FareaPlanTest, OnlyAreasWithFlagBit1AndNoOfflineFlagWouldBeMarked) {
+  const JsonValue plan = planJson("7");
+  EXPECT_EQ(numbersOf(plan["wouldMark"]), (Numbers{1, 4}));
+
+  const JsonValue& skipped = plan["wouldSkip"];
+  ASSERT_EQ(skipped.array().size(), 5u);
+  const struct {
+    std::int64_t area;
+    std::vector<std::string> reasons;
+    std::int64_t offlineCd;
+  } expected[] = {
+      {2, {"alreadyOffline"}, 3},
+      {3, {"flagBit1Clear"}, 0},
+      {5, {"alreadyOffline"}, 7},
+      {6, {"flagBit1Clear"}, 7},
+      {7, {"flagBit1Clear", "alreadyOffline"}, 1},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].area);
+    EXPECT_EQ(skipped[i]["area"].number(), expected[i].area);
+    std::vector<std::string> reasons;
+    for (const JsonValue& reason : skipped[i]["reasons"].array())
+      reasons.push_back(reason.string());
+    EXPECT_EQ(reasons, expected[i].reasons);
+    EXPECT_EQ(skipped[i]["offlineCd"].number(), expected[i].offlineCd);
+  }
+}
+
+TEST_F(FareaPlanTest, TextFormSaysWhatTheRunAsksMarksAndSkips) {
+  const FareaResult result = runFareaWords({"plan", board.base(), "7"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string& text = result.out;
+  EXPECT_NE(text.find("CD 7 is already in use by 3 areas: 4 5 6\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Continue [Y/N]\""), std::string::npos) << text;
+  EXPECT_NE(text.find("would mark 2 areas:\n  1  Eligible\n  4  Carries 7, eligible\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  7  Offline, no bit     flag bit 1 clear; already offline on CD 1\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(FareaPlanTest, ACdNoAreaCarriesAsksNothing) {
+  const JsonValue plan = planJson("8");
+  EXPECT_FALSE(plan["cdInUse"].boolean());
+  EXPECT_TRUE(plan["inUseBy"].array().empty());
+  EXPECT_EQ(numbersOf(plan["wouldMark"]), (Numbers{1, 4}));
+  EXPECT_NE(runFareaWords({"plan", board.base(), "8"}).out.find("CD 8 is not in use"),
+            std::string::npos);
+}
+
+TEST_F(FareaPlanTest, TheCdNumberIsReadAsCdmarkReadsIt) {
+  const struct {
+    const char* typed;
+    std::int64_t read;
+  } accepted[] = {{"7.4", 7},   {"6.5", 6},    {"7.5", 8},     {"1e3", 1000},
+                  {"  42", 42}, {"42abc", 42}, {"9999", 9999}, {"1", 1}};
+  for (const auto& cd : accepted) {
+    SCOPED_TRACE(cd.typed);
+    EXPECT_EQ(planJson(cd.typed)["cdNumber"].number(), cd.read);
+  }
+  for (const char* rejected : {"0", "0.5", "10000", "9999.5", "-5", "abc", "70000", ""}) {
+    SCOPED_TRACE(rejected);
+    const FareaResult result = runFareaWords({"plan", board.base(), rejected});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Invalid Offline CD Number!"), std::string::npos) << result.err;
+  }
+}
+
+TEST(FareaPlanLargeBoardTest, MoreAreasThanCdmarkCanNumberIsARefusalBeforeAnyRecord) {
+  TestBoard board;
+  board.writeDatabase({});
+  // Sparse: the plan must decide from the size alone.
+  std::filesystem::resize_file(board.database(), std::uintmax_t{32768} * 4096);
+
+  const FareaResult result = runFareaWords({"plan", board.base(), "7", "--json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue plan = parseJson(result.out);
+  EXPECT_TRUE(plan["tooManyAreas"].boolean());
+  EXPECT_EQ(plan["areaCount"].number(), 32768);
+  EXPECT_TRUE(plan["wouldMark"].array().empty());
+  EXPECT_NE(runFareaWords({"plan", board.base(), "7"}).out.find("Error 6"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cdmark::farea_test
