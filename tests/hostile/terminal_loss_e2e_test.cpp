@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <ostream>
@@ -32,15 +34,22 @@ constexpr char kAreaLine[] = "Processing File Area # ";
 enum class Loss { hangUpSignal, terminationSignal, terminalClosed };
 
 struct Moment {
-  enum class Kind { afterStart, duringTheBeeps, atTheQuestion, atTheBackup, inThePass };
+  enum class Kind {
+    afterStart,
+    duringTheBeeps,
+    atTheQuestion,
+    atTheBackup,
+    inTheInterpreter,  // COMSPEC names a slow interpreter, which is copying when the loss comes
+    inThePass,
+  };
   Kind kind;
   int area = 0;         // inThePass: the area line waited for
   int delayMicros = 0;  // after the moment is seen
 };
 
 std::ostream& operator<<(std::ostream& out, const Moment& moment) {
-  static constexpr const char* kNames[] = {"after start", "during the beeps", "at the question",
-                                           "at the backup", "in the pass"};
+  static constexpr const char* kNames[] = {"after start",   "during the beeps",   "at the question",
+                                           "at the backup", "in the interpreter", "in the pass"};
   out << kNames[static_cast<int>(moment.kind)];
   if (moment.kind == Moment::Kind::inThePass) out << " after area " << moment.area;
   return out << " +" << moment.delayMicros << " us";
@@ -67,17 +76,37 @@ int lastAreaShown(const e2e::PtySession& session) {
   return last;
 }
 
-// A board that asks (record 3 on the CD) for the moments before the pass, and one of
-// kPassAreas areas that does not ask for the moments in it.
+// The moments up to the question; the run waits there for ever, so a loss at any of them
+// lands inside the run.
+bool comesBeforeTheAnswer(const Moment& moment) {
+  return moment.kind == Moment::Kind::afterStart || moment.kind == Moment::Kind::duringTheBeeps ||
+         moment.kind == Moment::Kind::atTheQuestion;
+}
+
+// A board that asks (record 3 on the CD) for the moments before the answer, and one of
+// kPassAreas areas that does not ask for the later moments.
 std::string boardFor(const Moment& moment, std::uint32_t seed) {
-  const bool asks =
-      moment.kind != Moment::Kind::atTheBackup && moment.kind != Moment::Kind::inThePass;
+  const bool asks = comesBeforeTheAnswer(moment);
   std::string bytes = randomBytes((asks ? 40 : kPassAreas) * kRecordBytes, seed);
   for (std::size_t record = 0; record < wholeRecordsIn(bytes); ++record) {
     if (offlineCdOf(bytes, record) == kCd) setOfflineCd(bytes, record, kCd + 1);
   }
   if (asks) setOfflineCd(bytes, 2, kCd);
   return bytes;
+}
+
+// An interpreter that knows only COPY and takes its time: it is still copying when the loss
+// comes, the terminal handed over to it.
+std::filesystem::path slowInterpreterIn(const std::filesystem::path& directory) {
+  const std::filesystem::path script = directory / "slow-copy.sh";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "sleep 0.5\n"
+                           "set -- $2\n"
+                           "cp \"$(printf '%s' \"$2\" | tr '\\\\' /)\" "
+                           "\"$(printf '%s' \"$3\" | tr '\\\\' /)\" &&\n"
+                           "  echo '        1 file(s) copied.'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
 }
 
 bool waitForMoment(e2e::PtySession& session, const Moment& moment) {
@@ -89,6 +118,7 @@ bool waitForMoment(e2e::PtySession& session, const Moment& moment) {
     case Moment::Kind::atTheQuestion:
       return session.waitForText(kQuestion);
     case Moment::Kind::atTheBackup:
+    case Moment::Kind::inTheInterpreter:
       return session.waitForText("Backing up");
     case Moment::Kind::inThePass:
       return session.waitUntil([&] { return lastAreaShown(session) >= moment.area; });
@@ -101,7 +131,11 @@ LossOutcome runAndLose(Loss loss, Moment moment, std::uint32_t seed) {
   const HostileBoard board;
   outcome.before = boardFor(moment, seed);
   board.lay(outcome.before);
-  e2e::CdmarkRun run(board.setup({"B", std::to_string(kCd)}));
+  e2e::RunSetup setup = board.setup({"B", std::to_string(kCd)});
+  if (moment.kind == Moment::Kind::inTheInterpreter) {
+    setup.setEnvironment["COMSPEC"] = slowInterpreterIn(board.directory()).string();
+  }
+  e2e::CdmarkRun run(setup);
   e2e::PtySession& session = run.session();
   outcome.momentSeen = waitForMoment(session, moment);
   std::this_thread::sleep_for(std::chrono::microseconds(moment.delayMicros));
@@ -136,7 +170,7 @@ void expectWholeEnd(const LossOutcome& outcome, const Moment& moment) {
                                                              << outcome.screen;
   EXPECT_TRUE(outcome.modeRestored) << "terminal mode not given back";
   EXPECT_EQ(damageBetween(outcome.before, outcome.after, kCd), std::nullopt);
-  if (moment.kind != Moment::Kind::atTheBackup && moment.kind != Moment::Kind::inThePass) {
+  if (comesBeforeTheAnswer(moment)) {
     // The question was never answered: nothing written, nothing copied.
     EXPECT_TRUE(outcome.after == outcome.before);
     EXPECT_FALSE(outcome.backup);
@@ -155,8 +189,8 @@ std::vector<LossOutcome> runAll(Loss loss, const std::vector<Moment>& moments) {
 }
 
 const std::vector<Moment> kFixedMoments = {
-    {Moment::Kind::duringTheBeeps}, {Moment::Kind::atTheQuestion},  {Moment::Kind::atTheBackup},
-    {Moment::Kind::inThePass, 1},   {Moment::Kind::inThePass, 700},
+    {Moment::Kind::duringTheBeeps},   {Moment::Kind::atTheQuestion}, {Moment::Kind::atTheBackup},
+    {Moment::Kind::inTheInterpreter}, {Moment::Kind::inThePass, 1},  {Moment::Kind::inThePass, 700},
 };
 
 TEST(TerminalLossE2eTest, HangUpSignalEndsTheRunWhole) {
@@ -173,17 +207,19 @@ TEST(TerminalLossE2eTest, ClosedTerminalEndsTheRunWhole) {
 }
 
 // Moments drawn at random: from the first byte the program sends up to well into the question,
-// and inside the first half of a pass (the program runs ahead of the screen by what the
-// terminal holds, and the signal must still land inside the pass).
+// while the interpreter copies, and inside the first half of a pass (the program runs ahead of the
+// screen by what the terminal holds, and the signal must still land inside the pass).
 std::vector<Moment> randomMoments(std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> early(0, 1'500'000);
   std::uniform_int_distribution<int> area(1, kPassAreas / 2);
   std::uniform_int_distribution<int> pause(0, 2000);
   std::vector<Moment> moments;
-  for (int i = 0; i < 6; ++i) moments.push_back({Moment::Kind::afterStart, 0, early(random)});
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
+    moments.push_back({Moment::Kind::afterStart, 0, early(random)});
     moments.push_back({Moment::Kind::inThePass, area(random), pause(random)});
+  }
+  moments.push_back({Moment::Kind::inTheInterpreter, 0, pause(random)});
   return moments;
 }
 
