@@ -106,6 +106,8 @@ TEST(HostileTailE2eTest, TailsOfArbitraryBytesEndAsDesigned) {
        "2J"},
       {"B", "\t\n 7"},
       {"B\x1b", "7"},
+      {std::string(300, 'B'), "7"},    // a base path too long for a DOS name
+      {std::string(17000, 'B'), "7"},  // a tail too long for a text
   };
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     tails.push_back({randomTailBytes(1 + seed * 7, seed)});
