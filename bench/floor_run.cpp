@@ -1,6 +1,8 @@
 // The least work a marking run needs on this host, as the yardstick of the full-run benchmark:
 // the scan, a copy_file_range backup, and per area open, pread, pwrite when eligible, close,
 // with one line per area written to the terminal. No screen model, no checks, no backup proof.
+// With --sync the backup is also synced to disk before the pass, as a backup must be to
+// survive a crash.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +48,7 @@ long countAndScan(const std::string& database, std::int16_t cd) {
   return inUse ? -count : count;
 }
 
-void copyDatabase(const std::string& from, const std::string& to) {
+void copyDatabase(const std::string& from, const std::string& to, bool sync) {
   const int in = openOrDie(from, O_RDONLY);
   const int out = openOrDie(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   struct stat info {};
@@ -57,6 +59,8 @@ void copyDatabase(const std::string& from, const std::string& to) {
     if (moved <= 0) break;
     left -= moved;
   }
+  // A backup that is still only in the page cache is lost with the power.
+  if (sync) fdatasync(out);
   close(in);
   close(out);
 }
@@ -77,15 +81,16 @@ void markArea(const std::string& database, long n, std::int16_t cd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: floor_run BOARD CD\n");
+  const bool sync = argc == 4 && std::string(argv[3]) == "--sync";
+  if (argc != 3 && !sync) {
+    std::fprintf(stderr, "usage: floor_run BOARD CD [--sync]\n");
     return 2;
   }
   const std::string mwork = std::string(argv[1]) + "/MWORK/";
   const auto cd = static_cast<std::int16_t>(std::atoi(argv[2]));
   const int tty = openOrDie("/dev/tty", O_WRONLY);
   const long count = countAndScan(mwork + "FAREA.DAT", cd);
-  copyDatabase(mwork + "FAREA.DAT", mwork + "FAREA.002");
+  copyDatabase(mwork + "FAREA.DAT", mwork + "FAREA.002", sync);
   char line[64];
   for (long n = 1; n <= (count < 0 ? -count : count); ++n) {
     const int length = std::snprintf(line, sizeof line, "Processing File Area # %ld \r\n", n);

@@ -32,25 +32,22 @@ struct RunResult {
   int status;
 };
 
-// Half the areas eligible (flag bit 1 set, not offline); none on the benchmark's CD.
-std::vector<char> makeBoardBytes(int areas) {
-  std::vector<char> bytes(static_cast<std::size_t>(areas) * kRecordSize, ' ');
-  for (int n = 0; n < areas; ++n) {
-    char* record = bytes.data() + static_cast<std::size_t>(n) * kRecordSize;
-    record[0] = 'A';
-    record[1] = '\0';
-    record[1262] = (n % 2 == 0) ? 0x02 : 0x00;
-    record[1272] = 0;
-    record[1273] = 0;
-  }
-  return bytes;
-}
-
-void layBoard(const std::filesystem::path& board, const std::vector<char>& bytes) {
+// Half the areas eligible (flag bit 1 set, not offline); none on the benchmark's CD. Written a
+// record at a time: a board held in this process would count in the peak memory of every
+// program forked from it.
+void layBoard(const std::filesystem::path& board, int areas) {
   std::filesystem::create_directories(board / "MWORK");
   std::filesystem::remove(board / "MWORK" / "FAREA.002");
-  std::ofstream(board / "MWORK" / "FAREA.DAT", std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(board / "MWORK" / "FAREA.DAT", std::ios::binary | std::ios::trunc);
+  std::vector<char> record(kRecordSize, ' ');
+  record[0] = 'A';
+  record[1] = '\0';
+  record[1272] = 0;
+  record[1273] = 0;
+  for (int n = 0; n < areas; ++n) {
+    record[1262] = (n % 2 == 0) ? 0x02 : 0x00;
+    out.write(record.data(), kRecordSize);
+  }
 }
 
 RunResult runInPty(const std::vector<std::string>& command) {
@@ -99,32 +96,41 @@ double median(std::vector<double> values) {
 struct Comparison {
   double cdmarkSeconds;
   double floorSeconds;
+  double syncedFloorSeconds;
   long cdmarkPeakKilobytes;
 };
 
+RunResult runChecked(const std::vector<std::string>& command) {
+  const RunResult result = runInPty(command);
+  if (result.status != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", command[0].c_str(), result.status);
+    std::exit(1);
+  }
+  return result;
+}
+
+// Rounds alternate: cdmark, the floor, the floor that also syncs its backup to disk.
 Comparison compare(const std::string& cdmark, const std::string& floor, int areas, int rounds) {
   const auto board = std::filesystem::temp_directory_path() /
                      ("cdmark-bench-" + std::to_string(getpid()));
-  const std::vector<char> bytes = makeBoardBytes(areas);
   std::vector<double> ours;
-  std::vector<double> theirs;
+  std::vector<double> floors;
+  std::vector<double> syncedFloors;
   long peak = 0;
   for (int round = 0; round < rounds; ++round) {
-    layBoard(board, bytes);
-    const RunResult a = runInPty({cdmark, board.string(), "4321"});
-    layBoard(board, bytes);
-    const RunResult b = runInPty({floor, board.string(), "4321"});
-    if (a.status != 0 || b.status != 0) {
-      std::fprintf(stderr, "a run failed: cdmark status %d, floor status %d\n", a.status,
-                   b.status);
-      std::exit(1);
-    }
+    layBoard(board, areas);
+    const RunResult a = runChecked({cdmark, board.string(), "4321"});
+    layBoard(board, areas);
+    const RunResult b = runChecked({floor, board.string(), "4321"});
+    layBoard(board, areas);
+    const RunResult c = runChecked({floor, board.string(), "4321", "--sync"});
     ours.push_back(a.seconds);
-    theirs.push_back(b.seconds);
+    floors.push_back(b.seconds);
+    syncedFloors.push_back(c.seconds);
     peak = std::max(peak, a.peakKilobytes);
   }
   std::filesystem::remove_all(board);
-  return {median(ours), median(theirs), peak};
+  return {median(ours), median(floors), median(syncedFloors), peak};
 }
 
 }  // namespace
@@ -138,9 +144,11 @@ int main(int argc, char** argv) {
 
   const Comparison large = compare(cdmark, floor, areas, rounds);
   const Comparison small = compare(cdmark, floor, 100, rounds);
-  std::printf("areas %d, %d rounds, medians: cdmark %.3f s, floor %.3f s, ratio %.2f x\n", areas,
-              rounds, large.cdmarkSeconds, large.floorSeconds,
-              large.cdmarkSeconds / large.floorSeconds);
+  std::printf("areas %d, %d rounds, medians: cdmark %.3f s, floor %.3f s (%.2f x), "
+              "floor with the backup synced %.3f s (%.2f x)\n",
+              areas, rounds, large.cdmarkSeconds, large.floorSeconds,
+              large.cdmarkSeconds / large.floorSeconds, large.syncedFloorSeconds,
+              large.cdmarkSeconds / large.syncedFloorSeconds);
   std::printf("peak memory of cdmark: %ld KiB with %d areas, %ld KiB with 100 areas\n",
               large.cdmarkPeakKilobytes, areas, small.cdmarkPeakKilobytes);
   return 0;

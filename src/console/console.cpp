@@ -66,6 +66,7 @@ struct Console::State {
   }
 
   Key waitForKey() {
+    display->flush(screen);
     for (;;) {
       actOnBreak();
       if (std::optional<Key> key = keys.next(kBreakPollInterval)) {
@@ -117,6 +118,7 @@ void Console::endLine() {
 
 void Console::beep(std::int16_t count) {
   if (count < 0) raiseFailure(FailureCode::invalidRequest, FailureLocation::beepCount);
+  state_->display->flush(state_->screen);
   for (int tone = 0; tone < count; ++tone) {
     state_->services.speaker.startTone(kToneHz, kToneSeconds);
     for (int change = 0; change < kTickChangesPerBeep; ++change) {

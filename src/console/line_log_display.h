@@ -18,6 +18,8 @@ class LineLogDisplay : public ScreenDisplay {
   LineLogDisplay(host::Terminal& terminal, int columns, int rows);
 
   void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  // Rows are logged as the cursor leaves them: nothing is ever owed.
+  void flush(const ScreenModel&) override {}
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
 

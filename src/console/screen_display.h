@@ -14,6 +14,8 @@ class ScreenDisplay {
 
   // What one operation changed, oldest first; `screen` is the model after it.
   virtual void show(const ScreenModel& screen, std::span<const ScreenChange> changes) = 0;
+  // Whatever the display still owes the screen given out, before the console waits.
+  virtual void flush(const ScreenModel& screen) = 0;
   // The visible cursor put where the output stands and shown, before another program writes.
   virtual void showCursor(const ScreenModel& screen) = 0;
   // The end of the run: the cursor shown and whatever the display still holds given out.

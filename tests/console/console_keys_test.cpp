@@ -62,7 +62,8 @@ TEST_F(ConsoleKeysTest, LineEndsAndClearsDoNotLookAtTheFlag) {
   fake.breakFlag.set = true;
   console.clearScreen();
   console.endLine();
-  EXPECT_EQ(fake.terminal.writes.size(), 2u);
+  EXPECT_EQ(rowText(console.screen(), 1), "");
+  EXPECT_EQ(console.screen().cursorRow(), 2);
   EXPECT_TRUE(fake.breakFlag.set);
   EXPECT_THROW(console.printText("x"), ProgramEnd) << "the next item finds it";
 }
@@ -218,7 +219,8 @@ TEST_F(ConsoleKeysTest, PromptInputIgnoresTheWholeItemRuleAndWritesOncePerKey) {
   console.promptInput("Continue [Y/N]");
   EXPECT_EQ(rowText(console.screen(), 3), std::string(69, ' ') + "Continue [Y");
   EXPECT_EQ(rowText(console.screen(), 4), "/N]? ab");
-  EXPECT_EQ(fake.terminal.writes.size() - before, 4u) << "the prompt, two keys, the line end";
+  EXPECT_EQ(fake.terminal.writes.size() - before, 3u)
+      << "the prompt and two keys; the line end goes out with the next write";
 }
 
 TEST_F(ConsoleKeysTest, PromptInputShowsTheCursorWhileTyping) {
@@ -226,8 +228,8 @@ TEST_F(ConsoleKeysTest, PromptInputShowsTheCursorWhileTyping) {
   console.promptInput("Continue [Y/N]");
   const std::vector<std::string>& writes = fake.terminal.writes;
   ASSERT_GE(writes.size(), 2u);
-  EXPECT_EQ(writes[0], "<hide><grey><1;1>Continue [Y/N]? <1;17><show>");
-  EXPECT_EQ(writes[1], "<hide><grey><1;17>y<1;18><show>");
+  EXPECT_EQ(writes[0], "<hide><grey><1;1>Continue [Y/N]? <show>");
+  EXPECT_EQ(writes[1], "<hide><grey>y<show>") << "the terminal's cursor is already there";
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ TEST_F(ConsoleOutputTest, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
   EXPECT_EQ(fake.terminal.allWritten().find("\r\n"), std::string::npos);
   console.endLine();
   EXPECT_EQ(rowText(console.screen(), 23), std::string(80, 'x'));
-  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey><25;1>\r\n<25;1>\r\n<25;1><show>");
+  console.printText("y");
+  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey><25;1>\r\n<25;1>\r\ny<show>")
+      << "the line end's two scrolls go out ahead of the next item";
 }
 
 TEST_F(ConsoleOutputTest, EveryItemIsOneWrite) {
@@ -94,13 +96,14 @@ TEST_F(ConsoleOutputTest, EveryItemIsOneWrite) {
   EXPECT_EQ(writeCount(), 2u);
   console.printNumber(12);
   EXPECT_EQ(writeCount(), 3u);
-  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey><1;35> 12 <1;39><show>");
+  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey> 12 <show>");
   console.endLine();
-  EXPECT_EQ(writeCount(), 4u);
+  EXPECT_EQ(writeCount(), 3u) << "a line end is owed to the next write";
   console.printText(std::string(200, 'w'));
-  EXPECT_EQ(writeCount(), 5u) << "a long text wraps within its one write";
+  EXPECT_EQ(writeCount(), 4u) << "a long text wraps within its one write";
+  EXPECT_EQ(fake.terminal.writes.back().rfind("<hide><grey><2;1>www", 0), 0u);
   console.printText("");
-  EXPECT_EQ(writeCount(), 5u) << "an empty text changes nothing";
+  EXPECT_EQ(writeCount(), 4u) << "an empty text changes nothing";
 }
 
 TEST_F(ConsoleOutputTest, TextCannotSendControlCodesToTheTerminal) {
@@ -173,7 +176,7 @@ TEST_F(ConsoleOutputTest, WriteUncheckedIgnoresTheBreakAndTheWholeItemRule) {
   EXPECT_EQ(rowText(console.screen(), 1), std::string(69, ' ') + std::string(11, 'r'));
   EXPECT_EQ(rowText(console.screen(), 2), std::string(9, 'r'));
   EXPECT_TRUE(fake.breakFlag.set);
-  EXPECT_EQ(writeCount(), 2u);
+  EXPECT_EQ(writeCount(), 1u) << "the cursor placed beforehand goes out with the text";
 }
 
 TEST_F(ConsoleOutputTest, OutputPositionComesBackWithItsPendingWrap) {
@@ -186,7 +189,8 @@ TEST_F(ConsoleOutputTest, OutputPositionComesBackWithItsPendingWrap) {
   console.writeUnchecked("        1 file(s) copied.");
   console.restoreOutputPosition(saved);
   EXPECT_EQ(cursorOf(console.screen()), (CursorAt{80, 25, true}));
-  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey><25;80><show>");
+  console.finish();
+  EXPECT_EQ(fake.terminal.writes.back(), "<sgr0><25;80><show>");
 }
 
 TEST_F(ConsoleOutputTest, ShowsTheCursorAtTheOutputBeforeACommandRuns) {

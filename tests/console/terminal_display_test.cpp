@@ -29,13 +29,13 @@ TEST_F(TerminalDisplayTest, SendsAnItemInOneWriteWithTheCursorHiddenMeanwhile) {
   putText(screen, "Hi");
   show();
   ASSERT_EQ(terminal.writes.size(), 1u);
-  EXPECT_EQ(terminal.writes[0], "<hide><grey><1;1>Hi<1;3><show>");
+  EXPECT_EQ(terminal.writes[0], "<hide><grey><1;1>Hi<show>");
 }
 
 TEST_F(TerminalDisplayTest, PlacesTheCursorAnewAfterTheLastColumn) {
   putText(screen, "abcdefghijkl");
   show();
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><1;1>abcdefghij<2;1>kl<2;3><show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><1;1>abcdefghij<2;1>kl<show>");
 }
 
 TEST_F(TerminalDisplayTest, ClearsWithTheTerminalsControl) {
@@ -50,7 +50,7 @@ TEST_F(TerminalDisplayTest, ScrollsWithALineFeedOnTheLastRow) {
   putText(screen, "x");
   screen.endLine();
   show();
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;1>x<3;1>\r\n<3;1><show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;1>x<3;1>\r\n<show>");
 }
 
 TEST_F(TerminalDisplayTest, ShowsAPendingWrapWithTheCursorInTheLastCell) {
@@ -68,8 +68,12 @@ TEST_F(TerminalDisplayTest, WritesNothingWhenNothingChangedAndTheCursorStayed) {
   EXPECT_EQ(terminal.writes.size(), 1u);
   screen.endLine();
   show();
-  EXPECT_EQ(terminal.writes.size(), 2u) << "a line end moves the cursor";
-  EXPECT_EQ(terminal.writes[1], "<hide><grey><2;1><show>");
+  EXPECT_EQ(terminal.writes.size(), 1u) << "a line end is owed to the next write";
+  display.flush(screen);
+  EXPECT_EQ(terminal.writes.size(), 2u) << "and given out before the console waits";
+  EXPECT_EQ(terminal.writes[1], "<hide><2;1><show>");
+  display.flush(screen);
+  EXPECT_EQ(terminal.writes.size(), 2u) << "nothing is owed any more";
 }
 
 TEST_F(TerminalDisplayTest, SendsGlyphsForControlBytes) {
@@ -77,14 +81,14 @@ TEST_F(TerminalDisplayTest, SendsGlyphsForControlBytes) {
   show();
   const std::string& written = terminal.writes.at(0);
   EXPECT_EQ(written,
-            "<hide><grey><1;1>\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99\xE2\x80\xA2<1;8><show>");
+            "<hide><grey><1;1>\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99\xE2\x80\xA2<show>");
 }
 
 TEST_F(TerminalDisplayTest, WithoutUtf8SendsPrintableAsciiAndQuestionMarks) {
   terminal.controls_.utf8 = false;
   putText(screen, std::string("a\x82\x01\0b", 5));
   show();
-  EXPECT_EQ(terminal.writes.at(0), "<hide><grey><1;1>a?? b<1;6><show>");
+  EXPECT_EQ(terminal.writes.at(0), "<hide><grey><1;1>a?? b<show>");
 }
 
 TEST_F(TerminalDisplayTest, BlanksATakenBackCellAndLeavesTheCursorOnIt) {
@@ -93,6 +97,17 @@ TEST_F(TerminalDisplayTest, BlanksATakenBackCellAndLeavesTheCursorOnIt) {
   screen.stepBackAndBlank();
   show();
   EXPECT_EQ(terminal.writes.at(1), "<hide><grey><1;2> <1;2><show>");
+}
+
+TEST_F(TerminalDisplayTest, AnItemAfterALineEndCarriesTheLineEndAndNoNeedlessPlacement) {
+  putText(screen, "ab");
+  show();
+  screen.endLine();
+  show();
+  putText(screen, "cd");
+  show();
+  ASSERT_EQ(terminal.writes.size(), 2u);
+  EXPECT_EQ(terminal.writes[1], "<hide><grey><2;1>cd<show>");
 }
 
 TEST_F(TerminalDisplayTest, ShowsTheCursorAtTheOutputBeforeAnotherProgramWrites) {
