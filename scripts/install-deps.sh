@@ -8,6 +8,7 @@ packages=(
   libasound2-dev      # tones through ALSA
   libgtest-dev        # the test suite
   libvterm-dev        # the end-to-end runs read the screen back through a terminal emulator
+  libfiu-dev fiu-utils  # the real program's runs with failing system calls
   clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh)
   valgrind            # one whole run under memcheck (scripts/valgrind-run.sh)
   "$@"

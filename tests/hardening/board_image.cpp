@@ -32,11 +32,13 @@ bool isHalfMarked(std::span<const std::uint8_t> was, std::span<const std::uint8_
 
 }  // namespace
 
-Bytes areaRecord(std::uint8_t seed, std::uint8_t flags, std::int16_t offlineCd) {
+Bytes areaRecord(std::uint16_t seed, std::uint8_t flags, std::int16_t offlineCd) {
   Bytes record(kRecordBytes);
   for (std::size_t i = 0; i < kRecordBytes; ++i) {
     record[i] = static_cast<std::uint8_t>(i * 7 + seed * 31 + 3);
   }
+  record[kSeedAt] = static_cast<std::uint8_t>(seed & 0xFF);
+  record[kSeedAt + 1] = static_cast<std::uint8_t>(seed >> 8);
   record[kAreaFlagsAt] = flags;
   record[kOfflineCdAt] = static_cast<std::uint8_t>(offlineCd & 0xFF);
   record[kOfflineCdAt + 1] = static_cast<std::uint8_t>((offlineCd >> 8) & 0xFF);
