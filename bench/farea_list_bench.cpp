@@ -69,8 +69,11 @@ double readOnce(const std::filesystem::path& file) {
   return secondsSince(start);
 }
 
+// Into a new file each time: ext4 flushes a file that was cut to nothing and written again when
+// it is closed, which would time the disk rather than farea.
 double runFareaList(const std::string& farea, const std::filesystem::path& board,
                     const std::filesystem::path& output) {
+  std::filesystem::remove(output);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
