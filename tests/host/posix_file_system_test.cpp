@@ -207,10 +207,15 @@ TEST_F(PosixFileSystemTest, NoFreeHandleIsTooManyOpenFiles) {
   const std::string name = dos("F.DAT");
   const auto result = file_test::runInChild([&] {
     PosixFileSystem own;
-    // Descriptors 0 to 2 are taken, so a limit of 3 leaves none.
-    const rlimit none{3, 3};
+    rlimit found{};
+    if (::getrlimit(RLIMIT_NOFILE, &found) != 0) return 200;
+    // Descriptors 0 to 2 are taken, so a limit of 3 leaves none. Only the soft limit is
+    // lowered, so it can be raised again before anything else (a sanitizer's checks among
+    // them) needs a descriptor.
+    const rlimit none{3, found.rlim_max};
     if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return 200;
     const auto opened = own.open(name, OpenAccess::readOnly);
+    ::setrlimit(RLIMIT_NOFILE, &found);
     return opened.ok() ? 0 : opened.error().code;
   });
   ASSERT_TRUE(result);
