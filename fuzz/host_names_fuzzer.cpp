@@ -13,9 +13,8 @@
 //   climbs out of the directory the name starts from unless the name itself says ".."; and a
 //   name that does not start at the root gives a path that does not either;
 // - the literal spelling keeps every byte of each name;
-// - an existing file or directory that the mapping finds is there on the host. A last name of
-//   "." or ".." is taken as it stands, without a look, so after a file it names nothing; the
-//   open that follows is refused by the host. Such names are left out of this check.
+// - an existing file or directory that the mapping finds is there on the host, "." and ".."
+//   included (after a file they name nothing, and the mapping must say so).
 // The host uses a path up to its first NUL byte, as DOS ends a name at its first NUL; the
 // existence check does the same.
 
@@ -161,9 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HostResult<std::string> existing = names.resolveExisting(dos.text);
   if (existing.ok()) {
     checkSameNames(dos, existing.value(), false);
-    const bool endsInDots =
-        dos.names.empty() || dos.names.back() == "." || dos.names.back() == "..";
-    require(endsInDots || existsOnHost(existing.value()), "what the mapping finds exists");
+    require(dos.names.empty() || existsOnHost(existing.value()), "what the mapping finds exists");
   }
 
   const HostResult<HostNames::PlaceInDirectory> place = names.resolveDirectoryOf(dos.text);

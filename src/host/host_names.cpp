@@ -101,7 +101,7 @@ HostResult<std::string> matchName(const std::string& directory, const std::strin
                                   ErrnoPlace place) {
   const std::string exact = HostNames::joinPath(directory, name);
   int error = 0;
-  if (name == "." || name == ".." || exists(exact, error)) return exact;
+  if (exists(exact, error)) return exact;
   if (error != ENOENT) return dosErrorForErrno(error, place);
   const HostResult<std::string> entry = entryMatching(directory, name, place);
   if (!entry.ok()) return entry.error();

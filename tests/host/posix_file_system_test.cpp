@@ -107,6 +107,8 @@ TEST_F(PosixFileSystemTest, MissingFileDirectoryAndFileUsedAsDirectory) {
   EXPECT_EQ(openError(dos("MWORK\\FAREA.002")), kFileNotFound);
   EXPECT_EQ(openError(dos("NONE\\FAREA.DAT")), kPathNotFound);
   EXPECT_EQ(openError(dos("MWORK\\FAREA.DAT\\X")), kPathNotFound);
+  EXPECT_EQ(openError(dos("MWORK\\FAREA.DAT\\.")), kPathNotFound) << "a file has no '.'";
+  EXPECT_EQ(openError(dos("MWORK\\FAREA.DAT\\..\\FAREA.DAT")), kPathNotFound);
   EXPECT_EQ(files.createEmpty(dos("NONE\\FAREA.DAT")).error().code, kPathNotFound);
 }
 
