@@ -156,16 +156,24 @@ TEST(KilledRunE2eTest, EveryAreaIsWholeTheBackupIsWholeAndASecondRunFinishesTheJ
   SCOPED_TRACE("seed " + std::to_string(seed));
   const std::vector<AreaBytes> original = mixedAreas(kAreas, kCd, seed);
 
-  std::vector<std::future<KillOutcome>> runs;
-  for (const KillMoment& moment : randomMoments(kMoments, seed)) {
-    runs.push_back(std::async(std::launch::async, killThenFinish, std::cref(original), moment));
+  // A few runs at a time: with many at once on a busy machine the screen falls so far behind
+  // the program that a kill meant for the pass lands after its end.
+  constexpr std::size_t kAtOnce = 4;
+  const std::vector<KillMoment> moments = randomMoments(kMoments, seed);
+  std::vector<KillOutcome> outcomes;
+  for (std::size_t first = 0; first < moments.size(); first += kAtOnce) {
+    std::vector<std::future<KillOutcome>> batch;
+    for (std::size_t i = first; i < std::min(moments.size(), first + kAtOnce); ++i) {
+      batch.push_back(
+          std::async(std::launch::async, killThenFinish, std::cref(original), moments[i]));
+    }
+    for (auto& run : batch) outcomes.push_back(run.get());
   }
   int insidePass = 0;
   std::string lastMarkedAreas;
   int recordsChecked = 0;
   int torn = 0;
-  for (auto& run : runs) {
-    const KillOutcome o = run.get();
+  for (const KillOutcome& o : outcomes) {
     SCOPED_TRACE("killed after area line " + std::to_string(o.moment.waitedFor) + " and " +
                  std::to_string(o.moment.delayMicros) + " us; line " +
                  std::to_string(o.shownAtKill) + " shown, area " +
