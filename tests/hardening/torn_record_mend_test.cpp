@@ -85,9 +85,9 @@ TEST_P(TornRecordMendTest, LeavesTheRecordAsItWasAndReportsTheWritesOwnFailure) 
   } else {
     // Nothing more could be written: the cut record stays as the host left it, and the
     // records around it are untouched.
-    Bytes torn = markedCopy(recordTwoBefore(), kCd);
-    std::copy(recordTwoBefore().begin() + kPastTheFlags, recordTwoBefore().end(),
-              torn.begin() + kPastTheFlags);
+    const Bytes before = recordTwoBefore();
+    Bytes torn = markedCopy(before, kCd);
+    std::copy(before.begin() + kPastTheFlags, before.end(), torn.begin() + kPastTheFlags);
     EXPECT_EQ(recordTwoNow(), torn);
     EXPECT_EQ(files.fileBytes(kDatabase).size(), original.size());
   }
