@@ -111,14 +111,18 @@ TEST(HostileTailE2eTest, TailsOfArbitraryBytesEndAsDesigned) {
   };
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     tails.push_back({randomTailBytes(1 + seed * 7, seed)});
-    tails.push_back({"B", "7" + randomTailBytes(seed * 5, 100 + seed)});
+    std::string number = "7";
+    number += randomTailBytes(seed * 5, 100 + seed);
+    tails.push_back({"B", number});
   }
   std::vector<std::future<TailOutcome>> runs;
   for (const auto& tail : tails) runs.push_back(std::async(std::launch::async, runTail, tail));
 
   for (auto& pending : runs) {
     const TailOutcome outcome = pending.get();
-    SCOPED_TRACE("tail " + bytesAround(outcome.tail, 0));
+    std::string trace = "tail ";
+    trace += bytesAround(outcome.tail, 0);
+    SCOPED_TRACE(trace);
     expectSafeEnd(outcome.run);
     EXPECT_FALSE(damageBetween(outcome.before, outcome.after, kCd)) << outcome.run;
   }
