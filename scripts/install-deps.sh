@@ -11,6 +11,7 @@ packages=(
   libfiu-dev fiu-utils  # the real program's runs with failing system calls
   clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh)
   valgrind            # one whole run under memcheck (scripts/valgrind-run.sh)
+  dpkg-dev man-db     # the Debian package is built and its manual pages opened in a test
   "$@"
 )
 

@@ -10,9 +10,10 @@ build_dir=$1
 cpack=$2
 make_demo_board=$3
 
+# ctest reports this status as a skip (SKIP_RETURN_CODE).
 skip() {
   echo "package test skipped: $*"
-  exit 0
+  exit 77
 }
 fail() {
   echo "package test failed: $*" >&2
