@@ -17,6 +17,8 @@ constexpr int kDosInvalidHandle = 6;
 constexpr mode_t kNewFileMode = 0666;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
+// Where this process's descriptors can be named, to give a nameless file a name.
+constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
 // A signal that arrives during a call interrupts it without failing it.
 template <typename Call>
@@ -164,42 +166,78 @@ HostStatus PosixFileSystem::close(FileHandle file) {
   return Done{};
 }
 
+// The copy is written into a file with no name, so a run killed while it copies leaves nothing
+// behind in the board's directory. It gets a name only once its bytes are synced, just before
+// the rename. Where the host cannot make nameless files, a named one is made instead.
 HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosTarget);
   if (!place.ok()) return place.error();
-  const std::string stem = "~cdmark-" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const std::string path = HostNames::joinPath(
-        place.value().directory, stem + std::to_string(++temporariesMade_) + ".tmp");
-    const int file = openFile(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  const std::string& directory = place.value().directory;
+  if (::access(kOwnDescriptors, X_OK) == 0) {
+    const int file = openFile(directory.empty() ? "." : directory,
+                              O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
     if (file >= 0) {
       track(file, HandleUse::temporary);
-      temporaries_[file] = {path, place.value().directory};
+      temporaries_[file] = {std::string(), directory};
       return file;
     }
+  }
+  return withFreshName(directory, [&](const std::string& path) {
+    const int file = openFile(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+    if (file < 0) return file;
+    track(file, HandleUse::temporary);
+    temporaries_[file] = {path, directory};
+    return file;
+  });
+}
+
+// Tries names of this program's temporaries in `directory` until `make` takes one; names other
+// programs hold are skipped.
+template <typename Make>
+HostResult<FileHandle> PosixFileSystem::withFreshName(const std::string& directory, Make make) {
+  const std::string stem = "~cdmark-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    const std::string path =
+        HostNames::joinPath(directory, stem + std::to_string(++temporariesMade_) + ".tmp");
+    const int made = make(path);
+    if (made >= 0) return made;
     if (errno != EEXIST) return dosErrorForErrno(errno, ErrnoPlace::directory);
   }
   return dosErrorForErrno(EEXIST, ErrnoPlace::directory);
 }
 
+// A nameless temporary gets its name through the descriptor's entry under /proc.
+HostStatus PosixFileSystem::nameTemporary(FileHandle temporary, Temporary& taken) {
+  const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(temporary);
+  const HostResult<FileHandle> named = withFreshName(taken.directory, [&](const std::string& path) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return -1;
+    }
+    taken.path = path;
+    return 0;
+  });
+  if (!named.ok()) return named.error();
+  return Done{};
+}
+
 HostStatus PosixFileSystem::commitTemporary(FileHandle temporary, std::string_view dosTarget) {
   if (!holdsTemporary(temporary)) return DosError{kDosInvalidHandle};
-  const Temporary taken = std::move(temporaries_[temporary]);
+  Temporary taken = std::move(temporaries_[temporary]);
   temporaries_.erase(temporary);
   release(temporary);
   const bool synced = retryingInterrupts([&] { return ::fsync(temporary); }) == 0;
   const int syncError = errno;
-  const bool closed = ::close(temporary) == 0 || errno == EINTR;
-  const int closeError = errno;
   HostStatus status = Done{};
   if (!synced) {
     status = dosErrorForErrno(syncError, ErrnoPlace::openHandle);
-  } else if (!closed) {
-    status = dosErrorForErrno(closeError, ErrnoPlace::openHandle);
-  } else {
-    status = replaceTarget(taken, dosTarget);
+  } else if (taken.path.empty()) {
+    status = nameTemporary(temporary, taken);
   }
-  if (!status.ok()) ::unlink(taken.path.c_str());
+  const bool closed = ::close(temporary) == 0 || errno == EINTR;
+  const int closeError = errno;
+  if (status.ok() && !closed) status = dosErrorForErrno(closeError, ErrnoPlace::openHandle);
+  if (status.ok()) status = replaceTarget(taken, dosTarget);
+  if (!status.ok() && !taken.path.empty()) ::unlink(taken.path.c_str());
   return status;
 }
 
@@ -223,7 +261,7 @@ void PosixFileSystem::discardTemporary(FileHandle temporary) {
   temporaries_.erase(temporary);
   release(temporary);
   ::close(temporary);
-  ::unlink(taken.path.c_str());
+  if (!taken.path.empty()) ::unlink(taken.path.c_str());
 }
 
 void PosixFileSystem::track(FileHandle file, HandleUse use) {

@@ -39,7 +39,7 @@ class PosixFileSystem final : public FileSystem {
  private:
   enum class HandleUse : std::uint8_t { none, record, temporary };
   struct Temporary {
-    std::string path;
+    std::string path;  // empty while the file has no name
     std::string directory;
   };
 
@@ -50,6 +50,9 @@ class PosixFileSystem final : public FileSystem {
   bool holdsTemporary(FileHandle file) const;
   void release(FileHandle file);
   HostStatus replaceTarget(const Temporary& temporary, std::string_view dosTarget);
+  template <typename Make>
+  HostResult<FileHandle> withFreshName(const std::string& directory, Make make);
+  HostStatus nameTemporary(FileHandle temporary, Temporary& taken);
 
   HostNames names_;
   std::vector<HandleUse> handles_;  // indexed by descriptor

@@ -264,6 +264,8 @@ TEST_F(KillAtWriteTest, KillAtRandomMomentsTearsNothingAndASecondRunFinishes) {
     if (outcomes[i].killed) ++killed;
     temporaries += outcomes[i].strayTemporaries;
     EXPECT_TRUE(outcomes[i].halfMarked.empty()) << describe(kills[i]);
+    // The copy has no name until it is whole, so a kill while it is made leaves nothing.
+    EXPECT_EQ(outcomes[i].strayTemporaries, 0) << describe(kills[i]);
   }
   std::cout << kRandomKills << " kills at random moments (seed " << kRandomSeed << ", within "
             << wholeRun.count() << " us): " << killed << " met a running program, no record torn, "

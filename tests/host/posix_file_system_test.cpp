@@ -229,7 +229,8 @@ TEST_F(PosixFileSystemTest, CommittedTemporaryReplacesTheTargetUnderItsOwnSpelli
   const auto temporary = files.createTemporaryBeside(dos("MWORK\\FAREA.002"));
   ASSERT_TRUE(temporary.ok());
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "mwork"), fs::directory_iterator()),
-            2);
+            1)
+      << "a temporary has no name while it is written";
   ASSERT_TRUE(files.writeAt(temporary.value(), 0, bytesOf("new backup")).ok());
   EXPECT_EQ(contentsOf(dos("MWORK\\FAREA.002")), "old backup");
   ASSERT_TRUE(files.commitTemporary(temporary.value(), dos("MWORK\\FAREA.002")).ok());
@@ -268,8 +269,19 @@ TEST_F(PosixFileSystemTest, DiscardedOrAbandonedTemporariesAreRemoved) {
   {
     PosixFileSystem abandoning;
     ASSERT_TRUE(abandoning.createTemporaryBeside(dos("MWORK\\FAREA.002")).ok());
-    EXPECT_EQ(dirEntries(), 1);
+    EXPECT_EQ(dirEntries(), 0);
   }
+  EXPECT_EQ(dirEntries(), 0);
+  // A program killed while it copies cleans nothing up; the copy must vanish with it.
+  const std::string target = dos("MWORK\\FAREA.002");
+  const auto killed = file_test::runInChild([&] {
+    PosixFileSystem copying;
+    const auto temporary = copying.createTemporaryBeside(target);
+    if (!temporary.ok() || !copying.writeAt(temporary.value(), 0, bytesOf("half")).ok()) return 1;
+    ::_exit(0);
+  });
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(*killed, 0);
   EXPECT_EQ(dirEntries(), 0);
   EXPECT_EQ(files.createTemporaryBeside(dos("NONE\\FAREA.002")).error().code, kPathNotFound);
 }
