@@ -8,7 +8,13 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 build/make-demo-board demo-board
+echo
+echo "The board before the run (farea list demo-board):"
+build/farea list demo-board
+echo
+read -r -p "Press Enter to run: cdmark demo-board 7 " _ || true
 build/cdmark demo-board 7 || true
 echo
-echo "The board after the run:"
-build/make-demo-board --show demo-board
+echo
+echo "What the run changed (farea diff demo-board):"
+build/farea diff demo-board || true

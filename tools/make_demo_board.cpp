@@ -1,9 +1,8 @@
 // Makes a small sample board for trying cdmark: BOARD/MWORK/FAREA.DAT with a mix of areas that
 // will be marked, areas without flag bit 1, areas already offline, and one area already on
-// CD 7. With --show it prints the board's areas instead.
+// CD 7. `farea list BOARD` shows it.
 //
 //   make-demo-board BOARD
-//   make-demo-board --show BOARD
 
 #include <cstdint>
 #include <cstdio>
@@ -61,28 +60,10 @@ int makeBoard(const std::string& board) {
   return 0;
 }
 
-int showBoard(const std::string& board) {
-  cdmark::host::PosixFileSystem files;
-  cdmark::AreaFile file(files, board);
-  file.openAreaFile();
-  const std::int32_t count = file.countAreas();
-  std::printf("Area  Name              Flag bit 1  Offline  CD\n");
-  for (std::int32_t n = 1; n <= count; ++n) {
-    file.readArea(static_cast<std::int16_t>(n));
-    std::printf("%4d  %-16s  %-10s  %-7s  %d\n", n, cdmark::getText1(file).c_str(),
-                cdmark::getFlagBit1(file) ? "set" : "clear",
-                cdmark::getOfflineFlag(file) ? "yes" : "no", cdmark::getOfflineCd(file));
-  }
-  file.closeAreaFile();
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 3 && first == "--show") return showBoard(argv[2]);
-  if (argc == 2 && first != "--show") return makeBoard(first);
-  std::fprintf(stderr, "usage: make-demo-board BOARD\n       make-demo-board --show BOARD\n");
+  if (argc == 2) return makeBoard(argv[1]);
+  std::fprintf(stderr, "usage: make-demo-board BOARD\n");
   return 2;
 }
