@@ -8,7 +8,7 @@
 #include "host/posix_host.h"
 #include "marker/marking_tool.h"
 #include "process/command_tail.h"
-#include "process/comspec.h"
+#include "process/interpreter_lookup.h"
 #include "process/program.h"
 #include "process/run_command.h"
 

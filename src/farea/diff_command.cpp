@@ -117,14 +117,6 @@ struct JsonChange {
   }
 };
 
-void writeJsonNumbers(json::JsonWriter& json, const char* name,
-                      const std::vector<std::int64_t>& numbers) {
-  json.key(name);
-  json.beginArray();
-  for (const std::int64_t n : numbers) json.number(n);
-  json.endArray();
-}
-
 void writeJsonArea(json::JsonWriter& json, const ChangedArea& area) {
   json.beginObject();
   json.key("area");
@@ -153,8 +145,8 @@ void writeJson(const BoardDifferences& differences, std::string& out) {
   json.beginArray(true);
   for (const ChangedArea& area : differences.changed) writeJsonArea(json, area);
   json.endArray();
-  writeJsonNumbers(json, "onlyInDatabase", differences.onlyInDatabase);
-  writeJsonNumbers(json, "onlyInBackup", differences.onlyInBackup);
+  json.numbers("onlyInDatabase", differences.onlyInDatabase);
+  json.numbers("onlyInBackup", differences.onlyInBackup);
   json.endObject();
   out += '\n';
 }

@@ -104,6 +104,13 @@ void JsonWriter::number(std::int64_t value) {
   out_ += std::to_string(value);
 }
 
+void JsonWriter::numbers(std::string_view name, const std::vector<std::int64_t>& values) {
+  key(name);
+  beginArray();
+  for (const std::int64_t value : values) number(value);
+  endArray();
+}
+
 void JsonWriter::boolean(bool value) {
   beforeValue();
   out_ += value ? "true" : "false";

@@ -31,6 +31,8 @@ class JsonWriter {
   void boardText(const Text& cp437);
   void number(std::int64_t value);
   void boolean(bool value);
+  // A named array of integers inside an object.
+  void numbers(std::string_view name, const std::vector<std::int64_t>& values);
 
  private:
   struct Level {

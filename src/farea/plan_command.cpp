@@ -116,14 +116,6 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
   appendAreaLines(out, plan.skipped, true, utf8);
 }
 
-void writeJsonNumbers(json::JsonWriter& json, const char* name,
-                      const std::vector<std::int64_t>& numbers) {
-  json.key(name);
-  json.beginArray();
-  for (const std::int64_t n : numbers) json.number(n);
-  json.endArray();
-}
-
 void writeJsonSkipped(json::JsonWriter& json, const PlannedArea& area) {
   json.beginObject();
   json.key("area");
@@ -151,8 +143,8 @@ void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
   json.boolean(plan.tooManyAreas);
   json.key("cdInUse");
   json.boolean(!plan.inUseBy.empty());
-  writeJsonNumbers(json, "inUseBy", plan.inUseBy);
-  writeJsonNumbers(json, "wouldMark", marked);
+  json.numbers("inUseBy", plan.inUseBy);
+  json.numbers("wouldMark", marked);
   json.key("wouldSkip");
   json.beginArray(true);
   for (const PlannedArea& area : plan.skipped) writeJsonSkipped(json, area);

@@ -47,7 +47,7 @@ Text reasonFor(host::DosError error) {
     case 8:
       return "Insufficient memory";
     case 15:
-      return "Invalid drive specification";
+      return "Invalid drive";
     case 19:
       return "Write protect error";
     case 21:

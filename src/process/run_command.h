@@ -20,7 +20,7 @@ struct CommandServices {
   host::Terminal& terminal;
   host::ProgramRunner& runner;
   host::FileSystem& fileSystem;
-  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see comspec.h).
+  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see interpreter_lookup.h).
   std::optional<std::string> comspec;
 };
 

@@ -1,4 +1,4 @@
-#include "process/comspec.h"
+#include "process/interpreter_lookup.h"
 
 #include <cstddef>
 #include <string_view>
