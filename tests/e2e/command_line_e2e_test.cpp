@@ -65,7 +65,8 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-class RejectedTailE2eTest : public testing::TestWithParam<RejectedTail> {
+class RejectedTailE2eTest
+    : public CasesRunTogether<RejectedTailE2eTest, RejectedTail, FinishedRun> {
  protected:
   static void SetUpTestSuite() {
     runs().startSelected([](const std::string& name) {
@@ -75,15 +76,8 @@ class RejectedTailE2eTest : public testing::TestWithParam<RejectedTail> {
       return runToEnd(setup);
     });
   }
-  static void TearDownTestSuite() { runs().clear(); }
 
-  const FinishedRun& run() { return runs().of(GetParam().name); }
-
- private:
-  static SuiteRuns<FinishedRun>& runs() {
-    static SuiteRuns<FinishedRun> suiteRuns;
-    return suiteRuns;
-  }
+  const FinishedRun& run() { return outcomeOfThisCase(); }
 };
 
 TEST_P(RejectedTailE2eTest, ShowsOnlyItsMessageAtTheTopOfAClearedScreen) {
@@ -142,29 +136,22 @@ std::vector<std::string> withBasePath(std::vector<std::string> arguments,
   return arguments;
 }
 
-class PassingTailE2eTest : public testing::TestWithParam<PassingTail> {
+class PassingTailE2eTest : public CasesRunTogether<PassingTailE2eTest, PassingTail, FinishedRun> {
  protected:
   static void SetUpTestSuite() {
     runs().startSelected([](const std::string& name) {
       ScopedTempDir board;
       std::filesystem::create_directories(board.path() / "BOARD" / "MWORK");
       RunSetup setup;
-      setup.arguments =
-          withBasePath(caseNamed(passingTails(), name).arguments, (board.path() / "BOARD").string());
+      setup.arguments = withBasePath(caseNamed(passingTails(), name).arguments,
+                                     (board.path() / "BOARD").string());
       setup.workingDirectory = board.path();
       setup.screenBefore = staleScreen();
       return runToEnd(setup);
     });
   }
-  static void TearDownTestSuite() { runs().clear(); }
 
-  const FinishedRun& run() { return runs().of(GetParam().name); }
-
- private:
-  static SuiteRuns<FinishedRun>& runs() {
-    static SuiteRuns<FinishedRun> suiteRuns;
-    return suiteRuns;
-  }
+  const FinishedRun& run() { return outcomeOfThisCase(); }
 };
 
 TEST_P(PassingTailE2eTest, GoesOnToTheDatabase) {

@@ -50,4 +50,21 @@ class SuiteRuns {
   std::map<std::string, std::shared_future<Outcome>> runs_;
 };
 
+// The base of a suite whose cases run together: the suite's SetUpTestSuite starts them with
+// runs().startSelected, and each test takes its own case's outcome. `Suite` gives every suite
+// runs of its own.
+template <typename Suite, typename Param, typename Outcome>
+class CasesRunTogether : public testing::TestWithParam<Param> {
+ public:
+  static void TearDownTestSuite() { runs().clear(); }
+
+ protected:
+  static SuiteRuns<Outcome>& runs() {
+    static SuiteRuns<Outcome> suiteRuns;
+    return suiteRuns;
+  }
+
+  const Outcome& outcomeOfThisCase() { return runs().of(this->GetParam().name); }
+};
+
 }  // namespace cdmark::e2e

@@ -172,7 +172,7 @@ const std::vector<TranscriptCase>& transcriptCases() {
   return cases;
 }
 
-class TranscriptE2eTest : public testing::TestWithParam<TranscriptCase> {
+class TranscriptE2eTest : public CasesRunTogether<TranscriptE2eTest, TranscriptCase, BoardOutcome> {
  protected:
   static void SetUpTestSuite() {
     runs().startSelected([](const std::string& name) {
@@ -181,15 +181,8 @@ class TranscriptE2eTest : public testing::TestWithParam<TranscriptCase> {
       return place.outcomeOf(runAnswering(place.setupFor(std::to_string(c.cd)), "y"));
     });
   }
-  static void TearDownTestSuite() { runs().clear(); }
 
-  const BoardOutcome& outcome() { return runs().of(GetParam().name); }
-
- private:
-  static SuiteRuns<BoardOutcome>& runs() {
-    static SuiteRuns<BoardOutcome> suiteRuns;
-    return suiteRuns;
-  }
+  const BoardOutcome& outcome() { return outcomeOfThisCase(); }
 };
 
 TEST_P(TranscriptE2eTest, ShowsEveryLineOnAClearedScreenAndEndsCleanly) {
@@ -259,7 +252,7 @@ std::vector<AreaBytes> answeredBoard() {
   return {areaBytes(1, kFlagBit1, kAnsweredCd), areaBytes(2, 0x00, 0)};
 }
 
-class AnswerE2eTest : public testing::TestWithParam<AnswerCase> {
+class AnswerE2eTest : public CasesRunTogether<AnswerE2eTest, AnswerCase, BoardOutcome> {
  protected:
   static void SetUpTestSuite() {
     runs().startSelected([](const std::string& name) {
@@ -268,15 +261,8 @@ class AnswerE2eTest : public testing::TestWithParam<AnswerCase> {
       return place.outcomeOf(runAnswering(place.setupFor(std::to_string(kAnsweredCd)), c.typed));
     });
   }
-  static void TearDownTestSuite() { runs().clear(); }
 
-  const BoardOutcome& outcome() { return runs().of(GetParam().name); }
-
- private:
-  static SuiteRuns<BoardOutcome>& runs() {
-    static SuiteRuns<BoardOutcome> suiteRuns;
-    return suiteRuns;
-  }
+  const BoardOutcome& outcome() { return outcomeOfThisCase(); }
 };
 
 TEST_P(AnswerE2eTest, OnlyAFirstFieldStartingWithYGoesOn) {
