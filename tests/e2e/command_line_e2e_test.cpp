@@ -52,19 +52,6 @@ const std::vector<RejectedTail>& rejectedTails() {
   return tails;
 }
 
-template <typename Case>
-const Case& caseNamed(const std::vector<Case>& cases, const std::string& name) {
-  const auto found =
-      std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; });
-  if (found == cases.end()) throw std::invalid_argument("no case named " + name);
-  return *found;
-}
-
-template <typename Case>
-std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
-
 class RejectedTailE2eTest
     : public CasesRunTogether<RejectedTailE2eTest, RejectedTail, FinishedRun> {
  protected:

@@ -6,12 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace cdmark::e2e {
+
+// A table's case by the name its test carries.
+template <typename Case>
+const Case& caseNamed(const std::vector<Case>& cases, const std::string& name) {
+  const auto found =
+      std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; });
+  if (found == cases.end()) throw std::invalid_argument("no case named " + name);
+  return *found;
+}
+
+template <typename Case>
+std::string nameOf(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
 
 template <typename Outcome>
 class SuiteRuns {

@@ -96,19 +96,6 @@ void expectCleanEnd(const FinishedRun& run, int status) {
   EXPECT_EQ(run.standardOutput, "");
 }
 
-template <typename Case>
-const Case& caseNamed(const std::vector<Case>& cases, const std::string& name) {
-  const auto found =
-      std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; });
-  if (found == cases.end()) throw std::invalid_argument("no case named " + name);
-  return *found;
-}
-
-template <typename Case>
-std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The two transcripts of a whole run, with and without the warning, on a board that holds one
 // area of every kind the pass tells apart.
