@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/scoped_temp_dir.h"
@@ -119,33 +120,34 @@ status=0
 cp -R "$2/board" "$5/"
 exit $status)";
 
-TEST_F(MountedFaultTest, BackupThatDoesNotFitLeavesNoFarea002AndEndsWith53) {
+class SmallTmpfsTest : public MountedFaultTest {
+ protected:
+  // `before` laid out, copied onto the small tmpfs, run there with CD 7, and judged as it was
+  // copied back.
+  std::pair<e2e::FinishedRun, BoardAfter> runOnSmallTmpfs(const BoardBefore& before) {
+    std::filesystem::create_directories(scratch_.path() / "source");
+    const RealBoard source(scratch_.path() / "source", before);
+    std::filesystem::create_directories(scratch_.path() / "mounted");
+    std::filesystem::create_directories(scratch_.path() / "after");
+    e2e::FinishedRun run =
+        runInNamespace(kRunOnSmallTmpfs,
+                       {kSmallTmpfs, (scratch_.path() / "mounted").string(), source.root().string(),
+                        CDMARK_BINARY, (scratch_.path() / "after").string()});
+    return {std::move(run), judgeBoard(RealBoard(scratch_.path() / "after"), before)};
+  }
+};
+
+TEST_F(SmallTmpfsTest, BackupThatDoesNotFitLeavesNoFarea002AndEndsWith53) {
   const BoardBefore before = eligibleBoard(std::nullopt);
-  std::filesystem::create_directories(scratch_.path() / "source");
-  const RealBoard source(scratch_.path() / "source", before);
-  std::filesystem::create_directories(scratch_.path() / "mounted");
-  std::filesystem::create_directories(scratch_.path() / "after");
-  const e2e::FinishedRun run =
-      runInNamespace(kRunOnSmallTmpfs,
-                     {kSmallTmpfs, (scratch_.path() / "mounted").string(), source.root().string(),
-                      CDMARK_BINARY, (scratch_.path() / "after").string()});
-  const BoardAfter after = judgeBoard(RealBoard(scratch_.path() / "after"), before);
+  const auto [run, after] = runOnSmallTmpfs(before);
   EXPECT_TRUE(screenShows(run, "Insufficient disk space")) << run;
   expectEnd(run, after, 53, FailureLocation::backupMissing);
   EXPECT_EQ(after.database.markedRecords, 0);
 }
 
-TEST_F(MountedFaultTest, BackupThatDoesNotFitKeepsTheEarlierOneAndEndsWith61) {
+TEST_F(SmallTmpfsTest, BackupThatDoesNotFitKeepsTheEarlierOneAndEndsWith61) {
   const BoardBefore before = eligibleBoard(areaRecord(99, kFlagBit1, 0));
-  std::filesystem::create_directories(scratch_.path() / "source");
-  const RealBoard source(scratch_.path() / "source", before);
-  std::filesystem::create_directories(scratch_.path() / "mounted");
-  std::filesystem::create_directories(scratch_.path() / "after");
-  const e2e::FinishedRun run =
-      runInNamespace(kRunOnSmallTmpfs,
-                     {kSmallTmpfs, (scratch_.path() / "mounted").string(), source.root().string(),
-                      CDMARK_BINARY, (scratch_.path() / "after").string()});
-  const BoardAfter after = judgeBoard(RealBoard(scratch_.path() / "after"), before);
+  const auto [run, after] = runOnSmallTmpfs(before);
   EXPECT_TRUE(screenShows(run, "Insufficient disk space")) << run;
   expectEnd(run, after, 61, FailureLocation::backupDiffers);
 }
