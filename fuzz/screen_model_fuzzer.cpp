@@ -26,9 +26,9 @@
 #include "console/text.h"
 #include "fakes/fake_console_services.h"
 #include "fuzz_check.h"
-#include "process/failure_codes.h"
-#include "process/pending_failure.h"
-#include "process/run_end.h"
+#include "failure/failure_codes.h"
+#include "failure/pending_failure.h"
+#include "failure/run_end.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "console/text.h"
 #include "fuzz_check.h"
-#include "process/failure_codes.h"
-#include "process/pending_failure.h"
+#include "failure/failure_codes.h"
+#include "failure/pending_failure.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/failure_codes.h"
 #include "farea/farea_program.h"
 #include "farea/glyph_output.h"
 #include "host/posix_file_system.h"
 
 namespace {
 
-// A stream that cannot take all of it (a full disk behind a redirection) fails the run: a cut
-// listing must not pass for a whole one.
-constexpr int kDeviceFault = 57;
 
+// A stream that cannot take all of it (a full disk behind a redirection) fails the run with the
+// device fault's code: a cut listing must not pass for a whole one.
 bool writeAll(std::FILE* stream, std::string_view bytes) {
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream);
   return std::fflush(stream) == 0 && written == bytes.size();
@@ -30,7 +30,7 @@ int realMain(const std::vector<std::string>& words) {
   writeAll(stderr, output.err);
   if (!outWritten) {
     writeAll(stderr, "farea: cannot write standard output\n");
-    return kDeviceFault;
+    return static_cast<int>(cdmark::FailureCode::deviceFault);
   }
   return status;
 }

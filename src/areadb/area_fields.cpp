@@ -1,7 +1,7 @@
 #include "areadb/area_fields.h"
 
 #include "areadb/field_kinds.h"
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

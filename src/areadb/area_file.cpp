@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "areadb/area_file_name.h"
-#include "process/dos_error_map.h"
-#include "process/run_end.h"
+#include "failure/dos_error_map.h"
+#include "failure/dos_errors.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {
-
-constexpr int kDosFileNotFound = 2;
 
 // Record n lies at (n - 1) * 4096, which for any positive 16-bit n fits 32 bits.
 std::int64_t recordOffset(std::int16_t n) {
@@ -89,7 +88,7 @@ const Text& AreaFile::checkedName() {
 // to write-only, then read-only, and the last refusal is the one reported.
 host::FileHandle AreaFile::openDatabase(const Text& name) {
   host::HostResult<host::FileHandle> opened = files_->open(name, host::OpenAccess::readWrite);
-  if (!opened.ok() && opened.error().code == kDosFileNotFound) {
+  if (!opened.ok() && opened.error().code == dos_error::fileNotFound) {
     const host::HostStatus created = files_->createEmpty(name);
     if (!created.ok()) failForDosError(created.error(), FailureLocation::openCreate);
     opened = files_->open(name, host::OpenAccess::readWrite);

@@ -13,7 +13,7 @@
 #include "areadb/file_number_table.h"
 #include "console/text.h"
 #include "host/file_system.h"
-#include "process/failure_locations.h"
+#include "failure/failure_locations.h"
 
 namespace cdmark {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

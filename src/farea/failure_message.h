@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/text.h"
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark::farea {
 

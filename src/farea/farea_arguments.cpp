@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "marker/command_line.h"
-#include "process/pending_failure.h"
+#include "failure/pending_failure.h"
 
 namespace cdmark::farea {
 namespace {

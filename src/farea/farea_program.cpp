@@ -10,7 +10,7 @@
 #include "farea/list_command.h"
 #include "farea/plan_command.h"
 #include "farea/show_command.h"
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark::farea {
 namespace {

@@ -2,55 +2,41 @@
 
 #include <cerrno>
 
+#include "failure/dos_errors.h"
+
 namespace cdmark::host {
-namespace {
-
-// DOS error numbers.
-constexpr int kNoCloserMeaning = 0;
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kInsufficientMemory = 8;
-constexpr int kInvalidDrive = 15;
-constexpr int kWriteProtected = 19;
-constexpr int kGeneralFailure = 31;
-constexpr int kSharingViolation = 32;
-
-}  // namespace
-
 DosError dosErrorForErrno(int errorNumber, ErrnoPlace place) {
   switch (errorNumber) {
     case ENOENT:
-      return {place == ErrnoPlace::directory ? kPathNotFound : kFileNotFound};
+      return {place == ErrnoPlace::directory ? dos_error::pathNotFound : dos_error::fileNotFound};
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-      return {kPathNotFound};
+      return {dos_error::pathNotFound};
     case EMFILE:
     case ENFILE:
-      return {kTooManyOpenFiles};
+      return {dos_error::tooManyOpenFiles};
     case EACCES:
     case EPERM:
     case EISDIR:
-      return {kAccessDenied};
+      return {dos_error::accessDenied};
     case EBADF:
-      return {place == ErrnoPlace::openHandle ? kAccessDenied : kNoCloserMeaning};
+      return {place == ErrnoPlace::openHandle ? dos_error::accessDenied : dos_error::noCloserMeaning};
     case ENOMEM:
-      return {kInsufficientMemory};
+      return {dos_error::insufficientMemory};
     case ENXIO:
     case ENODEV:
-      return {kInvalidDrive};
+      return {dos_error::invalidDrive};
     case EROFS:
-      return {kWriteProtected};
+      return {dos_error::writeProtected};
     case EBUSY:
     case ETXTBSY:
     case EAGAIN:
-      return {kSharingViolation};
+      return {dos_error::sharingViolation};
     case EIO:
-      return {kGeneralFailure};
+      return {dos_error::generalFailure};
     default:
-      return {kNoCloserMeaning};
+      return {dos_error::noCloserMeaning};
   }
 }
 

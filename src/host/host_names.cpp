@@ -7,13 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "failure/dos_errors.h"
 #include "host/errno_to_dos.h"
 
 namespace cdmark::host {
 namespace {
-
-constexpr int kDosAccessDenied = 5;
-constexpr int kDosInvalidDrive = 15;
 
 // A DOS name taken apart: whether it starts at the root, and its names in order.
 struct DosPath {
@@ -43,7 +41,7 @@ std::string upperCased(std::string name) {
 // Empty names (two separators in a row) are dropped, as the host drops them.
 HostResult<DosPath> splitDosName(std::string_view dosName) {
   if (dosName.size() >= 2 && isAsciiLetter(dosName[0]) && dosName[1] == ':') {
-    return DosError{kDosInvalidDrive};
+    return DosError{dos_error::invalidDrive};
   }
   DosPath path;
   path.fromRoot = !dosName.empty() && isSeparator(dosName[0]);
@@ -91,7 +89,7 @@ HostResult<std::string> entryMatching(const std::string& directory, const std::s
     }
   }
   if (matches == 0) return dosErrorForErrno(ENOENT, place);
-  if (matches > 1) return DosError{kDosAccessDenied};
+  if (matches > 1) return DosError{dos_error::accessDenied};
   return match;
 }
 

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <utility>
 
+#include "failure/dos_errors.h"
 #include "host/errno_to_dos.h"
 
 namespace cdmark::host {
 namespace {
 
-constexpr int kDosInvalidHandle = 6;
 // New files get every permission the user's umask leaves, as any other program's files.
 constexpr mode_t kNewFileMode = 0666;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
@@ -130,7 +130,7 @@ HostStatus PosixFileSystem::createEmpty(std::string_view dosName) {
 
 HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, std::int64_t offset,
                                                 std::span<std::uint8_t> bytes) {
-  if (!holds(file)) return DosError{kDosInvalidHandle};
+  if (!holds(file)) return DosError{dos_error::invalidHandle};
   const ssize_t moved =
       retryingInterrupts([&] { return ::pread(file, bytes.data(), bytes.size(), offset); });
   if (moved < 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
@@ -139,7 +139,7 @@ HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, std::int64_t of
 
 HostResult<std::size_t> PosixFileSystem::writeAt(FileHandle file, std::int64_t offset,
                                                  std::span<const std::uint8_t> bytes) {
-  if (!holds(file)) return DosError{kDosInvalidHandle};
+  if (!holds(file)) return DosError{dos_error::invalidHandle};
   const ssize_t moved =
       retryingInterrupts([&] { return ::pwrite(file, bytes.data(), bytes.size(), offset); });
   if (moved < 0 && isOutOfRoom(errno)) return std::size_t{0};
@@ -148,7 +148,7 @@ HostResult<std::size_t> PosixFileSystem::writeAt(FileHandle file, std::int64_t o
 }
 
 HostResult<std::int64_t> PosixFileSystem::size(FileHandle file) {
-  if (!holds(file)) return DosError{kDosInvalidHandle};
+  if (!holds(file)) return DosError{dos_error::invalidHandle};
   struct stat status {};
   if (::fstat(file, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
   return static_cast<std::int64_t>(status.st_size);
@@ -159,7 +159,7 @@ HostStatus PosixFileSystem::close(FileHandle file) {
     discardTemporary(file);
     return Done{};
   }
-  if (!holds(file)) return DosError{kDosInvalidHandle};
+  if (!holds(file)) return DosError{dos_error::invalidHandle};
   release(file);
   // The descriptor is gone even when close reports an error, so it is never closed twice.
   if (::close(file) != 0 && errno != EINTR) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
@@ -221,7 +221,7 @@ HostStatus PosixFileSystem::nameTemporary(FileHandle temporary, Temporary& taken
 }
 
 HostStatus PosixFileSystem::commitTemporary(FileHandle temporary, std::string_view dosTarget) {
-  if (!holdsTemporary(temporary)) return DosError{kDosInvalidHandle};
+  if (!holdsTemporary(temporary)) return DosError{dos_error::invalidHandle};
   Temporary taken = std::move(temporaries_[temporary]);
   temporaries_.erase(temporary);
   release(temporary);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "failure/dos_errors.h"
+
 extern char** environ;
 
 namespace cdmark::host {
@@ -93,14 +95,14 @@ DosError dosErrorForSpawnFailure(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:
     case ENOTDIR:
-      return DosError{2};
+      return DosError{dos_error::fileNotFound};
     case ENOMEM:
-      return DosError{8};
+      return DosError{dos_error::insufficientMemory};
     case EACCES:
     case EPERM:
-      return DosError{5};
+      return DosError{dos_error::accessDenied};
     default:
-      return DosError{0};
+      return DosError{dos_error::noCloserMeaning};
   }
 }
 
@@ -123,7 +125,7 @@ HostResult<int> PosixProgramRunner::runAndWait(const std::string& program,
     // ECHILD: SIGCHLD was ignored by whoever started us, so the child was reaped unseen. The
     // wait still lasted until it ended, which is all the caller needs; its status is lost.
     if (errno == ECHILD) return 0;
-    if (errno != EINTR) return DosError{0};
+    if (errno != EINTR) return DosError{dos_error::noCloserMeaning};
   }
   return statusOf(waitStatus);
 }

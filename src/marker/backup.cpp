@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "areadb/area_file_name.h"
-#include "process/dos_error_map.h"
-#include "process/run_end.h"
+#include "failure/dos_error_map.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

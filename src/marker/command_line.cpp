@@ -1,6 +1,6 @@
 #include "marker/command_line.h"
 
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "areadb/area_fields.h"
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

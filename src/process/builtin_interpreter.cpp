@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/dos_errors.h"
 #include "process/file_copy.h"
 
 namespace cdmark {
@@ -36,25 +37,25 @@ Text comparableName(const Text& name) {
 // The line DOS prints for an error it met while copying.
 Text reasonFor(host::DosError error) {
   switch (error.code) {
-    case 2:
+    case dos_error::fileNotFound:
       return "File not found";
-    case 3:
+    case dos_error::pathNotFound:
       return "Path not found";
-    case 4:
+    case dos_error::tooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case dos_error::accessDenied:
       return "Access denied";
-    case 8:
+    case dos_error::insufficientMemory:
       return "Insufficient memory";
-    case 15:
+    case dos_error::invalidDrive:
       return "Invalid drive";
-    case 19:
+    case dos_error::writeProtected:
       return "Write protect error";
-    case 21:
+    case dos_error::driveNotReady:
       return "Not ready";
-    case 32:
+    case dos_error::sharingViolation:
       return "Sharing violation";
-    case 33:
+    case dos_error::lockViolation:
       return "Lock violation";
     default:
       return "General failure";
@@ -63,7 +64,8 @@ Text reasonFor(host::DosError error) {
 
 bool sourceIsMissing(const CopyOutcome& outcome) {
   return outcome.kind == CopyOutcome::Kind::sourceRefused &&
-         (outcome.error.code == 2 || outcome.error.code == 3);
+         (outcome.error.code == dos_error::fileNotFound ||
+          outcome.error.code == dos_error::pathNotFound);
 }
 
 class Interpreter {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "process/failure_codes.h"
-#include "process/failure_locations.h"
-#include "process/run_end.h"
+#include "failure/failure_codes.h"
+#include "failure/failure_locations.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "process/failure_codes.h"
-#include "process/failure_locations.h"
-#include "process/pending_failure.h"
-#include "process/run_end.h"
+#include "failure/failure_codes.h"
+#include "failure/failure_locations.h"
+#include "failure/pending_failure.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

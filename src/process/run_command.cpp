@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "process/builtin_interpreter.h"
-#include "process/dos_error_map.h"
-#include "process/failure_locations.h"
-#include "process/run_end.h"
+#include "failure/dos_error_map.h"
+#include "failure/failure_locations.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "fakes/fake_console_services.h"
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 namespace {

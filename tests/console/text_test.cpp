@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "process/pending_failure.h"
+#include "failure/pending_failure.h"
 #include "process/raised_failure.h"
 
 namespace cdmark {

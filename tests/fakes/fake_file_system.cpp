@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "failure/dos_errors.h"
+
 namespace cdmark::fakes {
 namespace {
 
@@ -145,7 +147,7 @@ bool FakeFileSystem::directoryExists(const std::string& name) const {
 }
 
 int FakeFileSystem::missingNameError(const std::string& name) const {
-  return directoryExists(parentOf(name)) ? kFileNotFound : kPathNotFound;
+  return directoryExists(parentOf(name)) ? dos_error::fileNotFound : dos_error::pathNotFound;
 }
 
 bool FakeFileSystem::handleLimitReached() const {
@@ -174,10 +176,10 @@ host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, Open
   const std::string name = normalise(dosName);
   RecordedCall call{.kind = FileCall::open, .name = std::string(dosName), .access = access};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
-  if (directories_.count(name) != 0) return DosError{finish(kAccessDenied)};
+  if (directories_.count(name) != 0) return DosError{finish(dos_error::accessDenied)};
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (const auto refused = refusalFor(name, access)) return DosError{finish(*refused)};
-  if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
+  if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
   const FileHandle handle = takeHandle(name, access, false);
   current().handle = handle;
   succeed();
@@ -189,9 +191,9 @@ host::HostStatus FakeFileSystem::createEmpty(std::string_view dosName) {
   if (const auto injected = begin({.kind = FileCall::createEmpty, .name = std::string(dosName)})) {
     return DosError{finish(*injected)};
   }
-  if (!directoryExists(parentOf(name))) return DosError{finish(kPathNotFound)};
-  if (directories_.count(name) != 0) return DosError{finish(kAccessDenied)};
-  if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
+  if (!directoryExists(parentOf(name))) return DosError{finish(dos_error::pathNotFound)};
+  if (directories_.count(name) != 0) return DosError{finish(dos_error::accessDenied)};
+  if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
   // An existing file is left as it is, as on the host: a creation never truncates.
   files_.try_emplace(name);
   succeed();
@@ -204,8 +206,8 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
       .kind = FileCall::readAt, .handle = file, .offset = offset, .length = bytes.size()};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
-  if (!allows(handle->second.access, FileCall::readAt)) return DosError{finish(kAccessDenied)};
+  if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
+  if (!allows(handle->second.access, FileCall::readAt)) return DosError{finish(dos_error::accessDenied)};
   const std::vector<std::uint8_t>& data = files_[handle->second.name];
   const auto start = static_cast<std::size_t>(offset);
   const std::size_t moved = start >= data.size() ? 0 : std::min(bytes.size(), data.size() - start);
@@ -223,8 +225,8 @@ host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, std::int6
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   const int nth = callCount(FileCall::writeAt);
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
-  if (!allows(handle->second.access, FileCall::writeAt)) return DosError{finish(kAccessDenied)};
+  if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
+  if (!allows(handle->second.access, FileCall::writeAt)) return DosError{finish(dos_error::accessDenied)};
   std::vector<std::uint8_t>& data = files_[handle->second.name];
   std::size_t moved = movableBytes(data, offset, bytes.size());
   for (const ShortWrite& cut : shortWrites_) {
@@ -248,7 +250,7 @@ host::HostResult<std::int64_t> FakeFileSystem::size(FileHandle file) {
     return DosError{finish(*injected)};
   }
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(kInvalidHandle)};
+  if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
   succeed();
   return static_cast<std::int64_t>(files_[handle->second.name].size());
 }
@@ -256,7 +258,7 @@ host::HostResult<std::int64_t> FakeFileSystem::size(FileHandle file) {
 host::HostStatus FakeFileSystem::close(FileHandle file) {
   const auto injected = begin({.kind = FileCall::close, .handle = file});
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(injected.value_or(kInvalidHandle))};
+  if (handle == handles_.end()) return DosError{finish(injected.value_or(dos_error::invalidHandle))};
   handles_.erase(handle);
   if (injected) return DosError{finish(*injected)};
   succeed();
@@ -267,8 +269,8 @@ host::HostResult<FileHandle> FakeFileSystem::createTemporaryBeside(std::string_v
   const std::string target = normalise(dosTarget);
   RecordedCall call{.kind = FileCall::createTemporaryBeside, .name = std::string(dosTarget)};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
-  if (!directoryExists(parentOf(target))) return DosError{finish(kPathNotFound)};
-  if (handleLimitReached()) return DosError{finish(kTooManyOpenFiles)};
+  if (!directoryExists(parentOf(target))) return DosError{finish(dos_error::pathNotFound)};
+  if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
   std::string name = parentOf(target);
   if (!name.empty()) name += '\\';
   name += "~TMP" + std::to_string(++temporariesMade_) + ".$$$";
@@ -286,15 +288,15 @@ host::HostStatus FakeFileSystem::commitTemporary(FileHandle temporary, std::stri
   const auto injected = begin(std::move(call));
   const auto handle = handles_.find(temporary);
   if (handle == handles_.end() || !handle->second.temporary) {
-    return DosError{finish(injected.value_or(kInvalidHandle))};
+    return DosError{finish(injected.value_or(dos_error::invalidHandle))};
   }
   const std::string name = handle->second.name;
   handles_.erase(handle);
   std::vector<std::uint8_t> bytes = std::move(files_[name]);
   files_.erase(name);
   if (injected) return DosError{finish(*injected)};
-  if (directories_.count(target) != 0) return DosError{finish(kAccessDenied)};
-  if (!directoryExists(parentOf(target))) return DosError{finish(kPathNotFound)};
+  if (directories_.count(target) != 0) return DosError{finish(dos_error::accessDenied)};
+  if (!directoryExists(parentOf(target))) return DosError{finish(dos_error::pathNotFound)};
   files_[target] = std::move(bytes);
   succeed();
   return host::Done{};

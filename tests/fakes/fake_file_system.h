@@ -49,13 +49,6 @@ enum class Repeat { once, fromThenOn };
 
 class FakeFileSystem : public host::FileSystem {
  public:
-  // DOS error numbers the fake reports on its own.
-  static constexpr int kFileNotFound = 2;
-  static constexpr int kPathNotFound = 3;
-  static constexpr int kTooManyOpenFiles = 4;
-  static constexpr int kAccessDenied = 5;
-  static constexpr int kInvalidHandle = 6;
-
   // --- The files ---------------------------------------------------------------------------
   // The root (a name without separators lives there) always exists; a file's directories are
   // added with it.

@@ -22,7 +22,7 @@
 #include "hardening/board_image.h"
 #include "hardening/host_faults.h"
 #include "marker/marking_tool.h"
-#include "process/dos_error_map.h"
+#include "failure/dos_error_map.h"
 #include "process/fake_program_runner.h"
 #include "process/program.h"
 #include "process/run_command.h"

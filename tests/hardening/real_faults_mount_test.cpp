@@ -15,7 +15,7 @@
 
 #include "e2e/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
-#include "process/failure_locations.h"
+#include "failure/failure_locations.h"
 
 namespace cdmark::hardening {
 namespace {

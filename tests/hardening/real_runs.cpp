@@ -6,9 +6,9 @@
 
 #include "e2e/scoped_temp_dir.h"
 #include "host/errno_to_dos.h"
-#include "process/dos_error_map.h"
-#include "process/failure_codes.h"
-#include "process/failure_locations.h"
+#include "failure/dos_error_map.h"
+#include "failure/failure_codes.h"
+#include "failure/failure_locations.h"
 
 namespace cdmark::hardening {
 namespace {

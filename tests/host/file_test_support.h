@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark::file_test {
 

@@ -10,8 +10,8 @@
 #include "console/screen_model.h"
 #include "console/text.h"
 #include "fakes/fake_console_services.h"
-#include "process/pending_failure.h"
-#include "process/run_end.h"
+#include "failure/pending_failure.h"
+#include "failure/run_end.h"
 #include "console/screen_rows.h"
 
 namespace cdmark {

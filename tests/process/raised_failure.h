@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark::testing {
 

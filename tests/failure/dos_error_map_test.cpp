@@ -1,4 +1,4 @@
-#include "process/dos_error_map.h"
+#include "failure/dos_error_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "process/pending_failure.h"
+#include "failure/pending_failure.h"
 
 namespace cdmark {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // How a DOS error number (the extended error code of DOS 3.0 and later) becomes a failure code.
 
-#include "process/failure_codes.h"
+#include "failure/failure_codes.h"
 
 namespace cdmark {
 

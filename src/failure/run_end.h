@@ -3,9 +3,9 @@
 // entry function, which closes files, restores the terminal, lets a tone finish and, for a
 // failure, writes the failure report. Nothing else catches them.
 
-#include "process/exit_status.h"
-#include "process/failure_codes.h"
-#include "process/failure_locations.h"
+#include "failure/exit_status.h"
+#include "failure/failure_codes.h"
+#include "failure/failure_locations.h"
 
 namespace cdmark {
 

@@ -1,4 +1,4 @@
-#include "process/run_end.h"
+#include "failure/run_end.h"
 
 namespace cdmark {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "process/failure_codes.h"
+#include "failure/failure_codes.h"
 
 namespace cdmark {
 

@@ -1,4 +1,6 @@
-#include "process/dos_error_map.h"
+#include "failure/dos_error_map.h"
+
+#include "failure/dos_errors.h"
 
 namespace cdmark {
 
@@ -6,52 +8,52 @@ namespace cdmark {
 // has them, so the older rule that folded every error from 19 upward into one code never applies.
 FailureCode failureForDosError(int dosError) {
   switch (dosError) {
-    case 1:   // invalid function
-    case 5:   // access denied
-    case 16:  // attempt to remove the current directory
+    case dos_error::invalidFunction:
+    case dos_error::accessDenied:
+    case dos_error::removeCurrentDirectory:
       return FailureCode::pathFileAccessFault;
-    case 2:   // file not found
-    case 18:  // no more files
+    case dos_error::fileNotFound:
+    case dos_error::noMoreFiles:
       return FailureCode::fileNotFound;
-    case 3:
+    case dos_error::pathNotFound:
       return FailureCode::pathNotFound;
-    case 4:
+    case dos_error::tooManyOpenFiles:
       return FailureCode::tooManyFiles;
-    case 8:
+    case dos_error::insufficientMemory:
       return FailureCode::notEnoughMemory;
-    case 7:   // memory control blocks destroyed
-    case 9:   // invalid memory block address
-    case 10:  // invalid environment
+    case dos_error::memoryBlocksDestroyed:
+    case dos_error::invalidMemoryBlock:
+    case dos_error::invalidEnvironment:
       return FailureCode::memoryBookkeepingDamaged;
-    case 14:  // reserved
-    case 15:  // invalid drive
-    case 20:  // unknown unit
+    case dos_error::reserved14:
+    case dos_error::invalidDrive:
+    case dos_error::unknownUnit:
       return FailureCode::deviceUnavailable;
-    case 17:
+    case dos_error::notSameDevice:
       return FailureCode::renameAcrossDisks;
-    case 19:  // write-protected disk
-    case 32:  // sharing violation
-    case 33:  // lock violation
+    case dos_error::writeProtected:
+    case dos_error::sharingViolation:
+    case dos_error::lockViolation:
       return FailureCode::permissionDenied;
-    case 21:
+    case dos_error::driveNotReady:
       return FailureCode::diskNotReady;
-    case 23:  // data error
-    case 25:  // seek error
-    case 26:  // unknown media type
-    case 27:  // sector not found
-    case 29:  // write fault
-    case 30:  // read fault
+    case dos_error::dataError:
+    case dos_error::seekError:
+    case dos_error::unknownMedia:
+    case dos_error::sectorNotFound:
+    case dos_error::writeFault:
+    case dos_error::readFault:
       return FailureCode::diskMediaFault;
-    case 28:
+    case dos_error::printerOutOfPaper:
       return FailureCode::printerOutOfPaper;
-    case 31:
+    case dos_error::generalFailure:
       return FailureCode::deviceFault;
     default:
       break;
   }
   // 0, 6, 11, 12, 13, 22 and 24 say nothing closer than an internal fault; neither does a
   // negative number, which no DOS gives. Every code above 33 is a path or file access fault.
-  return dosError > 33 ? FailureCode::pathFileAccessFault : FailureCode::internalFault;
+  return dosError > dos_error::lockViolation ? FailureCode::pathFileAccessFault : FailureCode::internalFault;
 }
 
 FailureCode failureForDeviceFault(int fault) {
