@@ -1,30 +1,52 @@
-// cdmark: marks a bulletin board's file areas as offline on a CD. main() builds the real host
-// services and hands them to the program; everything else lives in the library.
+// cdmark: marks a bulletin board's file areas as offline on a CD. main() asks the platform for
+// its host, hands the host's services to the program and, once the host has given the terminal
+// back, writes what the run left for standard error; everything else lives in the library.
 
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "host/posix_host.h"
+#include "failure/exit_status.h"
+#include "host/host.h"
 #include "marker/marking_tool.h"
-#include "process/command_tail.h"
 #include "process/interpreter_lookup.h"
 #include "process/program.h"
 #include "process/run_command.h"
-
-extern char** environ;
+#include "process/usage.h"
 
 namespace {
 
-int realMain(const std::vector<std::string>& arguments) {
-  cdmark::host::PosixHost host;
-  cdmark::Console console({host.terminal(), host.keys(), host.speaker(), host.clock(),
-                           host.breakFlag()});
-  cdmark::CommandServices commands{console, host.terminal(), host.programRunner(),
-                                   host.fileSystem(), cdmark::comspecFromEnvironment(environ)};
+// The whole run, the host made at its start and gone at its end.
+cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
+  const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
+  cdmark::Console console({host->terminal(), host->keys(), host->speaker(), host->clock(),
+                           host->breakFlag()});
+  cdmark::CommandServices commands{console, host->programRunner(), host->fileSystem(),
+                                   cdmark::comspecFromEnvironment(host->environment())};
   cdmark::MarkingTool tool(console, commands);
-  cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
-  return cdmark::runProgram(parts, [&] { tool.run(cdmark::commandTail(arguments)); });
+  cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
+                             [&tool] { return tool.failureContext(); }};
+  return cdmark::runProgram(parts, [&] { tool.runWithArguments(arguments); });
+}
+
+void writeAll(std::FILE* stream, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+int realMain(const std::vector<std::string>& arguments) {
+  // Asked what it is, the program tells and touches neither the screen nor any file.
+  if (const std::optional<std::string> information = cdmark::informationAskedFor(arguments)) {
+    writeAll(stdout, *information);
+    return cdmark::exit_status::success;
+  }
+  const cdmark::RunOutcome outcome = runMarkingTool(arguments);
+  writeAll(stderr, outcome.note);
+  return outcome.exitStatus;
 }
 
 }  // namespace

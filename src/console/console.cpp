@@ -52,7 +52,7 @@ struct Console::State {
     if (!services.breakFlag.isSet()) return;
     services.breakFlag.clear();
     keys.discardAll();
-    endProgram();
+    endProgram(exit_status::brokenOff);
   }
 
   void putBytes(const Text& bytes) {
@@ -128,7 +128,8 @@ void Console::beep(std::int16_t count) {
 }
 
 Text Console::readKeyNoWait() {
-  if (!state_->keys.available()) return {};
+  // A script's answer is no key typed ahead: it waits for the question.
+  if (!state_->keys.available() || state_->keys.answersFromScript()) return {};
   const std::optional<Key> key = state_->keys.next(std::chrono::milliseconds{0});
   if (!key) return {};
   state_->actOnBreak();
@@ -165,6 +166,23 @@ void Console::restoreOutputPosition(OutputPosition position) {
 }
 
 void Console::showCursorAtOutput() { state_->display->showCursor(state_->screen); }
+
+void Console::lendTerminal(const std::function<void()>& whileLent) {
+  showCursorAtOutput();
+  const OutputPosition saved = outputPosition();
+  // Taken back however whileLent() ends, so the console never writes to a terminal it lent.
+  struct TakenBack {
+    Console& console;
+    OutputPosition position;
+    ~TakenBack() {
+      console.state_->services.terminal.takeBack();
+      console.restoreOutputPosition(position);
+    }
+  };
+  state_->services.terminal.handBack();
+  const TakenBack takenBack{*this, saved};
+  whileLent();
+}
 
 void Console::resetForReport() {
   state_->services.speaker.finish();

@@ -4,6 +4,7 @@
 // The console keeps its own screen model and mirrors every change onto the terminal.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "console/text.h"
@@ -56,6 +57,10 @@ class Console {
   void restoreOutputPosition(OutputPosition position);
   // Puts the visible cursor where the output stands and shows it, before a command runs.
   void showCursorAtOutput();
+  // Lends the terminal to another program for the time of whileLent(): the cursor shown where
+  // the output stands, the terminal's own mode back; afterwards the terminal is taken back and
+  // the output goes on from where it stood, whatever the other program left on the screen.
+  void lendTerminal(const std::function<void()>& whileLent);
   // The failure report's first step: the output state reset, a sounding tone played out.
   void resetForReport();
   // Every end of the run: a sounding tone plays to its end; the cursor is shown at the output

@@ -19,6 +19,7 @@ class KeyReader {
   explicit KeyReader(host::KeyInput& input) : input_(input) {}
 
   bool available() const { return input_.available(); }
+  bool answersFromScript() const { return input_.answersFromScript(); }
   // The next key, waiting at most `wait` for its first byte (zero: no wait). Nothing when none
   // came in time, or a signal cut the wait short.
   std::optional<Key> next(std::chrono::milliseconds wait);

@@ -1,10 +1,13 @@
 #pragma once
-// Exit statuses handed to the host. A run that ends with the failure report exits with its
-// failure code (1-255), so a calling script can tell a failure from success.
+// Exit statuses handed to the host, so that a calling script can tell each end of a run apart.
+// A run that ends with the failure report exits with its failure code (5-241), which none of
+// these takes.
 
 namespace cdmark::exit_status {
 
-inline constexpr int success = 0;           // marking pass done, answer refused, Ctrl+Break
-inline constexpr int rejectedCommandLine = 2;
+inline constexpr int success = 0;              // the marking pass ran to its end; --help, --version
+inline constexpr int declinedAnswer = 1;       // the question was answered no: nothing changed
+inline constexpr int rejectedCommandLine = 2;  // the command line was refused: nothing opened
+inline constexpr int brokenOff = 130;          // Ctrl+Break or an ending signal, wherever it landed
 
 }  // namespace cdmark::exit_status

@@ -1,8 +1,12 @@
 #include "failure/run_end.h"
 
+#include <utility>
+
 namespace cdmark {
 
-void endProgram(int exitStatus) { throw ProgramEnd{exitStatus}; }
+void endProgram(int exitStatus, std::string note) {
+  throw ProgramEnd{exitStatus, std::move(note)};
+}
 
 void raiseFailure(FailureCode code, FailureLocation location) { throw Failure{code, location}; }
 

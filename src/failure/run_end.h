@@ -3,6 +3,8 @@
 // entry function, which closes files, restores the terminal, lets a tone finish and, for a
 // failure, writes the failure report. Nothing else catches them.
 
+#include <string>
+
 #include "failure/exit_status.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
@@ -11,6 +13,9 @@ namespace cdmark {
 
 struct ProgramEnd {
   int exitStatus = exit_status::success;
+  // A line for standard error, written once the terminal has been handed back (the usage after
+  // a refused command line); empty: nothing.
+  std::string note;
 };
 
 struct Failure {
@@ -19,7 +24,7 @@ struct Failure {
 };
 
 // The normal end of the run.
-[[noreturn]] void endProgram(int exitStatus = exit_status::success);
+[[noreturn]] void endProgram(int exitStatus = exit_status::success, std::string note = {});
 // Ends the run through the failure report.
 [[noreturn]] void raiseFailure(FailureCode code, FailureLocation location);
 

@@ -1,6 +1,6 @@
 #include "farea/failure_message.h"
 
-#include <cstdint>
+#include "failure/failure_words.h"
 
 namespace cdmark::farea {
 namespace {
@@ -30,50 +30,23 @@ Place placeOf(FailureLocation location) {
   return {"name", "the files"};
 }
 
+// The reasons are those of the failure table both programs share; only the backup's absence
+// gets a word on where the backup comes from.
 std::string reasonFor(FailureCode code, const std::string& file) {
-  switch (code) {
-    case FailureCode::fileNotFound:
-      if (file == "FAREA.002") {
-        return "there is no FAREA.002 in MWORK; cdmark makes it when it marks the board";
-      }
-      return "there is no " + file + " in MWORK";
-    case FailureCode::pathNotFound:
-      return "the base path or its MWORK directory does not exist";
-    case FailureCode::pathFileAccessFault:
-      return "access is denied, the name is a directory, or more than one name differs only in "
-             "case";
-    case FailureCode::permissionDenied:
-      return "another program holds the file, or access is denied";
-    case FailureCode::deviceUnavailable:
-      return "no such drive or device (a drive letter names no drive on this host)";
-    case FailureCode::badFileName:
-      return "the name holds \"*\" or \"?\", or is longer than 255 characters";
-    case FailureCode::tooManyFiles:
-      return "too many files are open";
-    case FailureCode::notEnoughMemory:
-      return "not enough memory";
-    case FailureCode::deviceFault:
-    case FailureCode::diskMediaFault:
-    case FailureCode::diskNotReady:
-      return "the device failed";
-    default:
-      break;
+  std::string reason = failureReason(code, file);
+  if (code == FailureCode::fileNotFound && file == "FAREA.002") {
+    reason += "; cdmark makes it when it marks the board";
   }
-  return "the host refused";
+  return reason;
 }
 
 }  // namespace
 
 std::string failureMessage(const Failure& failure, const Text& basePath) {
   const Place place = placeOf(failure.location);
-  const int code = static_cast<int>(failure.code);
-  std::string message = "farea: cannot " + std::string(place.verb) + " " + place.file + " below " +
-                        basePath + ": " + reasonFor(failure.code, place.file);
-  message += " (Error " + std::to_string(code);
-  if (failure.location != FailureLocation::unknown) {
-    message += " at pgm-ctr: " + std::to_string(static_cast<std::uint32_t>(failure.location));
-  }
-  return message + ")";
+  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " + basePath +
+         ": " + reasonFor(failure.code, place.file) + " (" +
+         failureReportText(failure.code, failure.location) + ")";
 }
 
 }  // namespace cdmark::farea

@@ -10,9 +10,6 @@
 
 namespace cdmark::farea {
 
-// Takes on the user's LC_CTYPE and tells whether its codeset is UTF-8.
-bool localeUsesUtf8();
-
 void appendGlyphs(std::string& out, const Text& text, bool utf8);
 
 // Every byte shows as one glyph, and every glyph takes one column.

@@ -18,6 +18,10 @@ class KeyInput {
   virtual std::optional<std::uint8_t> readByte(std::chrono::milliseconds wait) = 0;
   // Throws away every byte typed and not yet read.
   virtual void discardPending() = 0;
+  // True when the answer comes from a script (standard input that is not a terminal) rather than
+  // from keys: no key then waits in the keyboard buffer, so a look for one finds none and leaves
+  // the script's answer for the question.
+  virtual bool answersFromScript() const { return false; }
 };
 
 }  // namespace cdmark::host

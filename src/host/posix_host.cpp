@@ -1,9 +1,30 @@
 #include "host/posix_host.h"
 
+#include <unistd.h>
+
+extern char** environ;
+
 namespace cdmark::host {
+namespace {
+
+std::vector<std::string> environmentAtStart() {
+  std::vector<std::string> entries;
+  if (environ == nullptr) return entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+std::unique_ptr<ScriptAnswerInput> scriptAnswerOnStandardInput() {
+  if (isTerminal(STDIN_FILENO)) return nullptr;
+  return std::make_unique<ScriptAnswerInput>(STDIN_FILENO);
+}
+
+}  // namespace
 
 PosixHost::PosixHost()
-    : keys_(terminal_.descriptor()),
+    : environment_(environmentAtStart()),
+      terminalKeys_(terminal_.descriptor()),
+      scriptAnswer_(scriptAnswerOnStandardInput()),
       speaker_(standardToneBackends(terminal_, terminal_.descriptor())) {}
 
 PosixHost::~PosixHost() {
@@ -11,5 +32,12 @@ PosixHost::~PosixHost() {
   // must sound out before the terminal is handed back.
   speaker_.finish();
 }
+
+KeyInput& PosixHost::keys() {
+  if (scriptAnswer_) return *scriptAnswer_;
+  return terminalKeys_;
+}
+
+std::unique_ptr<Host> makeHost() { return std::make_unique<PosixHost>(); }
 
 }  // namespace cdmark::host

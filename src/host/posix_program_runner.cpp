@@ -17,7 +17,8 @@ namespace cdmark::host {
 namespace {
 
 constexpr std::array<int, 2> kKeyboardSignals = {SIGINT, SIGQUIT};
-constexpr std::array<int, 5> kSignalsDefaultInChild = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr std::array<int, 6> kSignalsDefaultInChild = {SIGINT,  SIGQUIT, SIGTERM,
+                                                        SIGHUP, SIGPIPE, SIGXFSZ};
 
 // Ignores the keyboard's signals for its lifetime and then puts back the actions it found.
 class KeyboardSignalsIgnored {

@@ -28,9 +28,11 @@ PosixSignals::PosixSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previousPipeAction_);
+  sigaction(SIGXFSZ, &ignore, &previousFileSizeAction_);
 }
 
 PosixSignals::~PosixSignals() {
+  sigaction(SIGXFSZ, &previousFileSizeAction_, nullptr);
   sigaction(SIGPIPE, &previousPipeAction_, nullptr);
   for (std::size_t i = 0; i < kBreakSignals.size(); ++i) {
     sigaction(kBreakSignals[i], &previousBreakActions_[i], nullptr);

@@ -18,7 +18,9 @@ inline constexpr std::array<int, 4> kBreakSignals = {SIGINT, SIGQUIT, SIGTERM, S
 class PosixSignals final : public BreakFlag {
  public:
   // Installs the break handlers and ignores SIGPIPE (a vanished terminal or pipe must not end
-  // the run unreported); the flag starts clear. The actions found are put back on destruction.
+  // the run unreported) and SIGXFSZ (a file-size limit then fails the write with EFBIG, which
+  // ends the run as a full disk does, instead of killing it mid-record); the flag starts clear.
+  // The actions found are put back on destruction.
   PosixSignals();
   ~PosixSignals() override;
   PosixSignals(const PosixSignals&) = delete;
@@ -30,6 +32,7 @@ class PosixSignals final : public BreakFlag {
  private:
   std::array<struct sigaction, kBreakSignals.size()> previousBreakActions_{};
   struct sigaction previousPipeAction_ {};
+  struct sigaction previousFileSizeAction_ {};
 };
 
 }  // namespace cdmark::host

@@ -1,17 +1,16 @@
 #include "host/posix_terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "host/locale_codeset.h"
 #include "host/terminfo_controls.h"
 #include "host/write_fully.h"
 
@@ -26,13 +25,6 @@ bool termNamesAnAddressableTerminal() {
   if (term == nullptr) return false;
   const std::string_view name(term);
   return !name.empty() && name != "dumb";
-}
-
-// The codeset is learnt by taking on the user's LC_CTYPE, which then holds for the whole program.
-bool localeIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const std::string_view codeset(nl_langinfo(CODESET));
-  return codeset == "UTF-8";
 }
 
 ScreenSize sizeOf(int ttyFd) {
@@ -63,7 +55,7 @@ PosixTerminal::PosixTerminal(UniqueFd tty) : tty_(std::move(tty)), controls_(noC
   } else {
     tty_.reset();  // treated as no terminal at all: no screen, no keys, no tones from it
   }
-  controls_.utf8 = localeIsUtf8();
+  controls_.utf8 = localeUsesUtf8();
   size_ = sizeOf(tty_.get());
   if (tty_.valid()) rawMode_ = std::make_unique<RawMode>(tty_.get(), controls_.showCursor);
 }

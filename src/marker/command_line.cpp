@@ -1,22 +1,33 @@
 #include "marker/command_line.h"
 
+#include <utility>
+
 #include "failure/run_end.h"
+#include "process/command_tail.h"
+#include "process/usage.h"
 
 namespace cdmark {
 namespace {
 
 constexpr char kBlank = ' ';
 
-[[noreturn]] void rejectCommandLine(Console& console, const Text& message) {
+constexpr const char* kInvalidParameter = "Invalid command line parameter!";
+
+// `note` goes to standard error once the terminal is handed back.
+[[noreturn]] void rejectCommandLine(Console& console, const Text& message, std::string note = {}) {
   console.printText(message);
   console.endLine();
-  endProgram(exit_status::rejectedCommandLine);
+  endProgram(exit_status::rejectedCommandLine, std::move(note));
+}
+
+bool firstOfSeveralHoldsBlank(const std::vector<std::string>& arguments) {
+  return arguments.size() >= 2 && arguments.front().find(kBlank) != std::string::npos;
 }
 
 }  // namespace
 
 CommandLine acceptCommandLine(Console& console, const Text& tail) {
-  if (tail.empty()) rejectCommandLine(console, "Invalid command line parameter!");
+  if (tail.empty()) rejectCommandLine(console, kInvalidParameter, usageLine());
 
   // Only a space splits; a tab is an ordinary character of the base path. The blank at the split
   // belongs to neither part; any further blanks stay in front of the number's text, where the
@@ -33,6 +44,14 @@ CommandLine acceptCommandLine(Console& console, const Text& tail) {
     rejectCommandLine(console, "Invalid Offline CD Number!");
   }
   return line;
+}
+
+CommandLine acceptCommandArguments(Console& console, const std::vector<std::string>& arguments) {
+  if (firstOfSeveralHoldsBlank(arguments)) {
+    rejectCommandLine(console, kInvalidParameter,
+                      "cdmark: a base path cannot hold a blank\n" + usageLine());
+  }
+  return acceptCommandLine(console, commandTail(arguments));
 }
 
 }  // namespace cdmark

@@ -42,7 +42,7 @@ void warnAndAsk(Console& console, std::int16_t cdNumber) {
   console.printNumber(cdNumber);
   console.printText("Already Exists!");
   console.endLine();
-  if (!answerIsYes(console.promptInput("Continue [Y/N]"))) endProgram();
+  if (!answerIsYes(console.promptInput("Continue [Y/N]"))) endProgram(exit_status::declinedAnswer);
 }
 
 }  // namespace

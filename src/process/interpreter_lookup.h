@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cdmark {
 
@@ -10,5 +11,7 @@ namespace cdmark {
 // the spaces right after "=" skipped. The name matches only exactly, in capitals; the first
 // entry that matches counts. Nothing when it is not defined.
 std::optional<std::string> comspecFromEnvironment(const char* const* environment);
+// The same, from the environment as the host gives it.
+std::optional<std::string> comspecFromEnvironment(const std::vector<std::string>& environment);
 
 }  // namespace cdmark

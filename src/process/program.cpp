@@ -1,14 +1,15 @@
 #include "process/program.h"
 
 #include <array>
-#include <cstdint>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
+#include "failure/failure_words.h"
 #include "failure/pending_failure.h"
 #include "failure/run_end.h"
 
@@ -40,35 +41,36 @@ std::optional<const char*> failedStartupCheck() {
   return std::nullopt;
 }
 
-int finishRun(ProgramParts& parts, int exitStatus) {
+void finishRun(ProgramParts& parts) {
   parts.closeAllFiles();
   parts.console.finish();
-  return exitStatus;
+}
+
+FailureContext contextOf(const ProgramParts& parts) {
+  return parts.failureContext ? parts.failureContext() : FailureContext{};
 }
 
 // "Error", the code and, when the place is known, " at pgm-ctr:" and the location, on a line
 // of its own with no line end after it. A pending failure is reported in place of this one.
 // Nothing here looks at the break flag: a report is never swallowed.
-int reportFailure(ProgramParts& parts, Failure failure) {
+// The same failure, in words and naming the file concerned, goes to standard error afterwards.
+RunOutcome reportFailure(ProgramParts& parts, Failure failure) {
   const FailureCode code = takePendingFailure().value_or(failure.code);
-  const int codeNumber = static_cast<int>(code);
   Console& console = parts.console;
   console.resetForReport();
   console.endLine();
-  std::string report = "Error " + std::to_string(codeNumber);
-  if (failure.location != FailureLocation::unknown) {
-    report += " at pgm-ctr: " + std::to_string(static_cast<std::uint32_t>(failure.location));
-  }
-  console.writeUnchecked(report);
-  return finishRun(parts, codeNumber);
+  console.writeUnchecked(failureReportText(code, failure.location));
+  std::string note = failureSummaryLine("cdmark", code, failure.location, contextOf(parts)) + "\n";
+  finishRun(parts);
+  return {static_cast<int>(code), std::move(note)};
 }
 
 }  // namespace
 
-int runProgram(ProgramParts& parts, const std::function<void()>& body) {
+RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
   if (const std::optional<const char*> message = failedStartupCheck()) {
     std::cout << *message << std::flush;
-    return exit_status::success;
+    return {exit_status::success, {}};
   }
   // The ends are taken out of the handlers, so the report runs with the unwinding done.
   std::optional<Failure> failure;
@@ -76,7 +78,8 @@ int runProgram(ProgramParts& parts, const std::function<void()>& body) {
     body();
     endProgram();
   } catch (const ProgramEnd& end) {
-    return finishRun(parts, end.exitStatus);
+    finishRun(parts);
+    return {end.exitStatus, end.note.empty() ? std::string() : end.note + "\n"};
   } catch (const Failure& raised) {
     failure = raised;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "process/run_command.h"
 
+#include <optional>
 #include <vector>
 
 #include "process/builtin_interpreter.h"
@@ -19,16 +20,16 @@ std::vector<std::string> interpreterArguments(const std::string& interpreter, co
   return {interpreter, "/C", kept};
 }
 
+// The console lends the terminal for the time of the command and takes it back afterwards.
 void runExternal(const Text& command, CommandServices& services, const std::string& interpreter) {
-  services.console.showCursorAtOutput();
-  const OutputPosition saved = services.console.outputPosition();
-  services.terminal.handBack();
-  const host::HostResult<int> ran =
-      services.runner.runAndWait(interpreter, interpreterArguments(interpreter, command));
-  services.terminal.takeBack();
-  services.console.restoreOutputPosition(saved);
+  std::optional<host::HostResult<int>> ran;
+  services.console.lendTerminal([&] {
+    ran = services.runner.runAndWait(interpreter, interpreterArguments(interpreter, command));
+  });
   // The exit status says nothing the program acts on: a copy that failed goes unnoticed.
-  if (!ran.ok()) raiseFailure(failureForDosError(ran.error().code), FailureLocation::commandStart);
+  if (!ran->ok()) {
+    raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart);
+  }
 }
 
 // The built-in interpreter writes at the cursor like an external one would; afterwards the

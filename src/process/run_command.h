@@ -11,13 +11,11 @@
 #include "console/text.h"
 #include "host/file_system.h"
 #include "host/program_runner.h"
-#include "host/terminal.h"
 
 namespace cdmark {
 
 struct CommandServices {
-  Console& console;
-  host::Terminal& terminal;
+  Console& console;  // lends the terminal to an external interpreter
   host::ProgramRunner& runner;
   host::FileSystem& fileSystem;
   // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see interpreter_lookup.h).

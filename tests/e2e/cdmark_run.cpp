@@ -74,6 +74,11 @@ CdmarkRun::CdmarkRun(const RunSetup& setup) {
   options.argv = commandLineOf(setup);
   options.workingDirectory = setup.workingDirectory;
   options.standardOutputFile = scratch_.path() / "stdout";
+  options.standardErrorFile = scratch_.path() / "stderr";
+  options.standardInputFile = setup.standardInputFile;
+  options.standardInputPiped = setup.standardInputPiped;
+  options.closedDescriptors = setup.closedDescriptors;
+  options.fileSizeLimit = setup.fileSizeLimit;
   options.setEnvironment = setup.setEnvironment;
   options.setEnvironment.emplace("ALSA_CONFIG_PATH", soundConfiguration.string());
   options.removeFromEnvironment = setup.removeFromEnvironment;
@@ -91,6 +96,7 @@ FinishedRun CdmarkRun::finish() {
   run.modeAtStart = session_->modeAtStart();
   run.modeAtEnd = session_->termiosOfTerminal();
   run.standardOutput = contentsOf(scratch_.path() / "stdout");
+  run.standardError = contentsOf(scratch_.path() / "stderr");
   run.transcript = session_->transcript();
   return run;
 }
@@ -107,7 +113,9 @@ std::ostream& operator<<(std::ostream& out, const FinishedRun& run) {
   for (std::size_t i = 0; i < run.transcript.size() && i < kTranscriptShown; ++i)
     appendVisibly(shown, run.transcript[i]);
   if (run.transcript.size() > kTranscriptShown) shown += "...";
-  return out << "  sent: " << shown << "\n";
+  out << "  sent: " << shown << "\n";
+  if (!run.standardError.empty()) out << "  standard error: " << run.standardError;
+  return out;
 }
 
 }  // namespace cdmark::e2e

@@ -3,10 +3,12 @@
 // the run left behind collected for the test: the screen, the bells, the exit status, the
 // standard output and the terminal mode.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ struct RunSetup {
   std::vector<std::string> screenBefore;
   std::map<std::string, std::string> setEnvironment;
   std::vector<std::string> removeFromEnvironment;
+  // Standard input: the terminal unless a file is named or bytes are piped in (see PtySession).
+  std::filesystem::path standardInputFile;
+  std::optional<std::string> standardInputPiped;
+  std::vector<int> closedDescriptors;
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 struct FinishedRun {
@@ -34,6 +41,7 @@ struct FinishedRun {
   TerminalMode modeAtStart;
   TerminalMode modeAtEnd;
   std::string standardOutput;
+  std::string standardError;
   std::string transcript;
 
   const std::string& row(int i) const { return rows.at(static_cast<std::size_t>(i - 1)); }
@@ -47,7 +55,7 @@ std::vector<std::string> staleScreen();
 
 class CdmarkRun {
  public:
-  // Starts the program. Its standard output goes to a file; COMSPEC is removed unless the setup
+  // Starts the program. Its standard output and standard error go to files; COMSPEC is removed unless the setup
   // sets it, and the sound library finds no device, so every tone is a terminal bell.
   explicit CdmarkRun(const RunSetup& setup);
 

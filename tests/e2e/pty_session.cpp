@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <stdexcept>
@@ -109,7 +111,11 @@ struct ChildPlan {
   const char* workingDirectory = nullptr;
   int standardOutputFd = -1;
   int standardErrorFd = -1;
+  int standardInputFd = -1;
   int startGateFd = -1;
+  std::array<int, 3> closedDescriptors{-1, -1, -1};
+  bool limitFileSize = false;
+  rlimit fileSizeLimit{};
 };
 
 void closeEveryDescriptorFrom(int first) {
@@ -131,6 +137,7 @@ void restoreDefaultSignals() {
 [[noreturn]] void becomeChild(const ChildPlan& plan) {
   if (plan.standardOutputFd >= 0) ::dup2(plan.standardOutputFd, STDOUT_FILENO);
   if (plan.standardErrorFd >= 0) ::dup2(plan.standardErrorFd, STDERR_FILENO);
+  if (plan.standardInputFd >= 0) ::dup2(plan.standardInputFd, STDIN_FILENO);
   // Held until the parent has taken the terminal's mode as it was before the program ran.
   char go = 0;
   while (::read(plan.startGateFd, &go, 1) < 0 && errno == EINTR) {
@@ -138,6 +145,9 @@ void restoreDefaultSignals() {
   // Descriptors of sessions started at the same moment in other threads must not leak in:
   // a stray copy of another pty's slave would keep that session's output from ever ending.
   closeEveryDescriptorFrom(STDERR_FILENO + 1);
+  for (int fd : plan.closedDescriptors)
+    if (fd >= 0) ::close(fd);
+  if (plan.limitFileSize && ::setrlimit(RLIMIT_FSIZE, &plan.fileSizeLimit) != 0) ::_exit(125);
   restoreDefaultSignals();
   if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) ::_exit(126);
   ::execve(plan.argv[0], plan.argv.data(), plan.environment.data());
@@ -214,6 +224,29 @@ void PtySession::start() {
   plan.workingDirectory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
   plan.standardOutputFd = openOutputFile(options_.standardOutputFile);
   plan.standardErrorFd = openOutputFile(options_.standardErrorFile);
+  int inputPipe[2] = {-1, -1};
+  if (!options_.standardInputFile.empty()) {
+    plan.standardInputFd = ::open(options_.standardInputFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (plan.standardInputFd < 0) throwSystemError("open the child's standard input");
+  } else if (options_.standardInputPiped) {
+    // Filled before the child exists, so no write can meet a reader that has gone; a pipe holds
+    // at least 4096 bytes without a reader.
+    if (options_.standardInputPiped->size() > 4096)
+      throw std::invalid_argument("at most 4096 bytes can be piped in");
+    if (::pipe2(inputPipe, O_CLOEXEC) != 0) throwSystemError("pipe2");
+    writeAll(inputPipe[1], *options_.standardInputPiped);
+    ::close(inputPipe[1]);
+    plan.standardInputFd = inputPipe[0];
+  }
+  if (options_.closedDescriptors.size() > plan.closedDescriptors.size())
+    throw std::invalid_argument("at most three descriptors can be closed");
+  std::copy(options_.closedDescriptors.begin(), options_.closedDescriptors.end(),
+            plan.closedDescriptors.begin());
+  if (options_.fileSizeLimit) {
+    plan.limitFileSize = true;
+    plan.fileSizeLimit.rlim_cur = plan.fileSizeLimit.rlim_max =
+        static_cast<rlim_t>(*options_.fileSizeLimit);
+  }
 
   int gate[2];
   int wake[2];
@@ -232,7 +265,7 @@ void PtySession::start() {
 
   childPid_ = pid;
   ::fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
-  for (int fd : {gate[0], plan.standardOutputFd, plan.standardErrorFd})
+  for (int fd : {gate[0], plan.standardOutputFd, plan.standardErrorFd, plan.standardInputFd})
     if (fd >= 0) ::close(fd);
   screen_->answerFd = masterFd_;
   modeAtStart_ = termiosOfTerminal();

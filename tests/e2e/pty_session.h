@@ -41,6 +41,14 @@ struct SessionOptions {
   // Empty: the stream goes to the terminal, like everything else.
   std::filesystem::path standardOutputFile;
   std::filesystem::path standardErrorFile;
+  // Standard input: the terminal unless a file is named (/dev/null, say) or bytes are given,
+  // which then come through a pipe whose other end is closed once they are in.
+  std::filesystem::path standardInputFile;
+  std::optional<std::string> standardInputPiped;
+  // Descriptors closed in the child before the program starts: 0, 1 or 2 for a closed stream.
+  std::vector<int> closedDescriptors;
+  // The child's file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 // The terminal's settings as tcgetattr gives them, comparable as a whole.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
@@ -39,8 +40,9 @@ RunSetup setupIn(const ScopedTempDir& dir) {
   return setup;
 }
 
-void expectCleanEnd(const FinishedRun& run) {
-  EXPECT_EQ(run.end, ProcessEnd::exitedWith(0)) << run;
+// Ended with `status` (0: the pass ran to its end; 130: broken off), the terminal as it was.
+void expectCleanEnd(const FinishedRun& run, int status = exit_status::success) {
+  EXPECT_EQ(run.end, ProcessEnd::exitedWith(status)) << run;
   EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run;
   EXPECT_TRUE(run.cursorVisible) << run;
 }
@@ -331,7 +333,7 @@ TEST_P(BreakDuringPassE2eTest, EndsAtTheNextLineWithEveryAreaBeforeItComplete) {
   run.session().send(kCtrlBreak);
   const FinishedRun finished = run.finish();
 
-  expectCleanEnd(finished);
+  expectCleanEnd(finished, exit_status::brokenOff);
   const int last = lastAreaShown(finished);
   EXPECT_GE(last, GetParam().afterLine);
   EXPECT_LT(last, kAreas) << "the break came after the pass";
@@ -368,7 +370,7 @@ TEST(BreakAtQuestionE2eTest, EndsAtOnceWithNothingWrittenOrCopied) {
   run.session().send(kCtrlBreak);
   const FinishedRun finished = run.finish();
 
-  expectCleanEnd(finished);
+  expectCleanEnd(finished, exit_status::brokenOff);
   EXPECT_EQ(finished.row(4), kQuestion) << finished;
   for (int i = 5; i <= 25; ++i) EXPECT_EQ(finished.row(i), "") << finished;
   EXPECT_EQ(differencesBetween(board.areas(), original), std::vector<std::string>{});

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
@@ -259,7 +260,7 @@ TEST_P(AnswerE2eTest, OnlyAFirstFieldStartingWithYGoesOn) {
   answerLine.erase(answerLine.find_last_not_of(' ') + 1);
   EXPECT_EQ(run.row(4), answerLine) << run;
   EXPECT_EQ(run.bells, 2) << run;
-  expectCleanEnd(run, 0);
+  expectCleanEnd(run, GetParam().goesOn ? exit_status::success : exit_status::declinedAnswer);
 
   if (GetParam().goesOn) {
     EXPECT_EQ(run.row(6), kBacking) << run;
@@ -293,7 +294,7 @@ TEST(TypedAheadE2eTest, KeysTypedBeforeTheScanEndsNeverAnswer) {
   const FinishedRun finished = run.finish();
 
   EXPECT_EQ(finished.row(4), "Continue [Y/N]? n") << finished;
-  expectCleanEnd(finished, 0);
+  expectCleanEnd(finished, exit_status::declinedAnswer);
   EXPECT_FALSE(place.board().hasBackup());
   EXPECT_EQ(std::filesystem::file_size(place.board().database()), kSize);
 }

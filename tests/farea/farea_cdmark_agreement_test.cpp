@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "e2e/cdmark_run.h"
 #include "farea/farea_board.h"
 #include "farea/json_value.h"
@@ -85,6 +86,9 @@ class FareaAgreesWithCdmarkE2eTest : public ::testing::TestWithParam<AgreementCa
     return run.finish();
   }
 
+  int expectedStatus() const {
+    return answeredYes() ? exit_status::success : exit_status::declinedAnswer;
+  }
   bool answeredYes() const { return !plan["cdInUse"].boolean() || GetParam().answer[0] == 'y'; }
 
   TestBoard board;
@@ -94,7 +98,7 @@ class FareaAgreesWithCdmarkE2eTest : public ::testing::TestWithParam<AgreementCa
 
 TEST_P(FareaAgreesWithCdmarkE2eTest, CdmarkChangesExactlyThePlannedAreasInTheirTwoFields) {
   const e2e::FinishedRun run = runCdmark();
-  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run;
+  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(expectedStatus())) << run;
   const bool warned = run.row(3) == "Offline CD # 7 Already Exists!";
   EXPECT_EQ(warned, plan["cdInUse"].boolean()) << run;
 
@@ -117,7 +121,7 @@ TEST_P(FareaAgreesWithCdmarkE2eTest, CdmarkChangesExactlyThePlannedAreasInTheirT
 
 TEST_P(FareaAgreesWithCdmarkE2eTest, DiffAfterTheRunListsTheMarkedAreasAndTheirTwoFields) {
   const e2e::FinishedRun run = runCdmark();
-  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run;
+  ASSERT_EQ(run.end, e2e::ProcessEnd::exitedWith(expectedStatus())) << run;
 
   const FareaResult diff = runFareaWords({"diff", board.base(), "--json"});
   if (!answeredYes()) {

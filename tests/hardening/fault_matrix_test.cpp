@@ -75,10 +75,10 @@ class WholeRun {
   }
 
   int run() {
-    CommandServices commands{console, fake.terminal, runner, files, std::nullopt};
+    CommandServices commands{console, runner, files, std::nullopt};
     MarkingTool tool(console, commands);
     ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
-    return runProgram(parts, [&] { tool.run(kTail); });
+    return runProgram(parts, [&] { tool.run(kTail); }).exitStatus;
   }
 
   std::optional<Bytes> fileIfAny(const char* name) const {

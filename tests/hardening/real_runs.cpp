@@ -63,9 +63,11 @@ std::optional<Report> reportOf(const e2e::FinishedRun& run) {
   for (const std::string& row : run.rows) {
     if (auto report = reportIn(row)) return report;
   }
-  std::istringstream lines(run.standardOutput);
-  for (std::string line; std::getline(lines, line);) {
-    if (auto report = reportIn(line)) return report;
+  for (const std::string* stream : {&run.standardOutput, &run.standardError}) {
+    std::istringstream lines(*stream);
+    for (std::string line; std::getline(lines, line);) {
+      if (auto report = reportIn(line)) return report;
+    }
   }
   return std::nullopt;
 }

@@ -43,8 +43,8 @@ struct Report {
   int code = 0;
   unsigned location = 0;
 };
-// The failure report, wherever the run wrote it: on the screen, or on standard output when the
-// program had no terminal.
+// The failure report, wherever the run wrote it: on the screen, or in the lines logged on
+// standard error (or standard output) when the program had no terminal.
 std::optional<Report> reportOf(const e2e::FinishedRun& run);
 
 // Everything the run lost: records neither as they were nor exactly marked, bytes past the last

@@ -123,18 +123,23 @@ TEST(PosixHostTest, ControllingTerminalIsTakenOverAndGivenBack) {
   EXPECT_NE(sent.find("READY\a"), std::string::npos);
 }
 
-TEST(PosixHostTest, WithoutControllingTerminalThereIsNoScreenAndNoKeys) {
+// As under cron: no controlling terminal, standard input /dev/null. The question then reads
+// the empty answer from standard input: Enter at once, and no key after it.
+TEST(PosixHostTest, WithoutControllingTerminalThereIsNoScreenAndTheAnswerIsEmpty) {
   ChildReport report;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    setsid();  // a new session has no controlling terminal, as under cron
+    setsid();  // a new session has no controlling terminal
     setenv("TERM", "xterm", 1);
+    const int null = open("/dev/null", O_RDONLY);
+    if (null < 0 || dup2(null, STDIN_FILENO) < 0) report.finish("no /dev/null on standard input");
     {
       PosixHost host;
       if (host.terminal().available()) report.finish("a terminal");
-      if (host.keys().available()) report.finish("a keyboard");
-      if (host.keys().readByte(milliseconds(10))) report.finish("a key");
+      if (!host.keys().answersFromScript()) report.finish("keys not from standard input");
+      if (host.keys().readByte(milliseconds(10)) != std::uint8_t{13}) report.finish("no Enter");
+      if (host.keys().readByte(milliseconds(10))) report.finish("a key after the answer");
       if (host.fileSystem().open("NO\\SUCH\\FILE", OpenAccess::readOnly).ok()) {
         report.finish("a file that is not there");
       }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "e2e/cdmark_run.h"
 #include "e2e/suite_runs.h"
 #include "hostile/hostile_board.h"
@@ -36,7 +37,8 @@ void expectSafeEnd(const e2e::FinishedRun& run) {
   EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run;
   const std::optional<std::size_t> stray = firstStrayByte(run.transcript);
   EXPECT_FALSE(stray) << "sent as a control: " << bytesAround(run.transcript, stray.value_or(0));
-  if (run.end.value != 0 && run.end.value != 2) {
+  if (run.end.value != exit_status::success && run.end.value != exit_status::declinedAnswer &&
+      run.end.value != exit_status::rejectedCommandLine) {
     bool reported = false;
     for (const std::string& row : run.rows) {
       reported = reported || row.rfind("Error " + std::to_string(run.end.value), 0) == 0;
@@ -232,7 +234,9 @@ class HostileKeysE2eTest : public ::testing::TestWithParam<KeyStream> {
 TEST_P(HostileKeysE2eTest, EndAsTheAnswerSaysWithTheLineWithinItsLimit) {
   const QuestionOutcome& outcome = runs().of(GetParam().name);
   expectSafeEnd(outcome.run);
-  EXPECT_EQ(outcome.run.end.value, 0) << outcome.run;
+  EXPECT_EQ(outcome.run.end.value,
+            GetParam().goesOn ? exit_status::success : exit_status::declinedAnswer)
+      << outcome.run;
   EXPECT_EQ(glyphsAfterPrompt(outcome.run), GetParam().lineShown) << outcome.run;
   if (GetParam().goesOn) {
     EXPECT_TRUE(outcome.after == afterMarking(outcome.before, kCd))

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "hostile/hostile_database.h"
 #include "marker/marking_run_fixture.h"
 
@@ -47,9 +48,10 @@ TEST_P(RandomDatabaseRunTest, ChangesOnlyTheMarkedFieldsOfEligibleRecords) {
   if (c.length) files.setFile(testing::kDatabase, before);
   answerWith(c.answer);
 
-  EXPECT_EQ(run("C:\\BBS " + std::to_string(cd)), 0);
+  const int status = run("C:\\BBS " + std::to_string(cd));
 
   const bool goesOn = !cdInUse(before, cd) || c.answerGoesOn;
+  EXPECT_EQ(status, goesOn ? exit_status::success : exit_status::declinedAnswer);
   const std::string expected = goesOn ? afterMarking(before, cd) : before;
   const std::vector<std::uint8_t> bytes = files.fileBytes(testing::kDatabase);
   const std::string after(bytes.begin(), bytes.end());

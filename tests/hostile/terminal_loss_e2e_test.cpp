@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "failure/exit_status.h"
 #include "e2e/cdmark_run.h"
 #include "hostile/hostile_board.h"
 #include "hostile/hostile_database.h"
@@ -197,7 +198,7 @@ TEST(TerminalLossE2eTest, HangUpSignalEndsTheRunWhole) {
   const std::vector<LossOutcome> outcomes = runAll(Loss::hangUpSignal, kFixedMoments);
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     expectWholeEnd(outcomes[i], kFixedMoments[i]);
-    EXPECT_EQ(outcomes[i].end, e2e::ProcessEnd::exitedWith(0));
+    EXPECT_EQ(outcomes[i].end, e2e::ProcessEnd::exitedWith(exit_status::brokenOff));
   }
 }
 
@@ -231,7 +232,7 @@ TEST(TerminalLossE2eTest, TerminationSignalAtRandomMomentsEndsTheRunWhole) {
   const std::vector<LossOutcome> outcomes = runAll(Loss::terminationSignal, moments);
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     expectWholeEnd(outcomes[i], moments[i]);
-    EXPECT_EQ(outcomes[i].end, e2e::ProcessEnd::exitedWith(0));
+    EXPECT_EQ(outcomes[i].end, e2e::ProcessEnd::exitedWith(exit_status::brokenOff));
     if (moments[i].kind == Moment::Kind::inThePass) {
       EXPECT_LT(outcomes[i].lastArea, kPassAreas) << "the signal came after the pass";
     }

@@ -71,10 +71,10 @@ class MarkingRunTest : public ::testing::Test {
   }
 
   int run(const std::string& tail) {
-    CommandServices commands{console, fake.terminal, runner, files, comspec};
+    CommandServices commands{console, runner, files, comspec};
     MarkingTool tool(console, commands);
     ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
-    return runProgram(parts, [&] { tool.run(tail); });
+    return runProgram(parts, [&] { tool.run(tail); }).exitStatus;
   }
 
   std::string row(int n) const { return rowText(console.screen(), n); }

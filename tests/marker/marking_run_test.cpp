@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "failure/exit_status.h"
 #include "marker/marking_run_fixture.h"
 
 namespace cdmark::testing {
@@ -71,7 +72,8 @@ TEST_P(AnswerTest, OnlyAFirstFieldStartingWithYGoesOn) {
   const auto original = joined({areaRecord(kEligible, 9)});
   files.setFile(kDatabase, original);
   answerWith(GetParam().answer);
-  EXPECT_EQ(run("C:\\BBS 9"), 0);
+  EXPECT_EQ(run("C:\\BBS 9"),
+            GetParam().goesOn ? exit_status::success : exit_status::declinedAnswer);
   if (GetParam().goesOn) {
     EXPECT_EQ(files.fileBytes(kDatabase), joined({markedRecord(areaRecord(kEligible, 9), 9)}));
     EXPECT_TRUE(files.hasFile(kBackup));
@@ -98,7 +100,7 @@ TEST_F(MarkingRunTest, KeysTypedDuringTheScanNeverAnswerTheQuestion) {
   setAreas({areaRecord(kEligible, 4)});
   fake.keys.type("y\r");  // typed ahead, before the scan ends: thrown away
   answerWith("n");
-  EXPECT_EQ(run("C:\\BBS 4"), 0);
+  EXPECT_EQ(run("C:\\BBS 4"), exit_status::declinedAnswer);
   EXPECT_EQ(row(4), "Continue [Y/N]? n");
   EXPECT_FALSE(files.hasFile(kBackup));
 }
@@ -134,10 +136,10 @@ TEST_F(MarkingRunTest, SecondRunWithTheSameCdWarnsAndSkipsWhatTheFirstMarked) {
     if (!answered) again.keys.type("y\r");
     answered = true;
   };
-  CommandServices commands{secondConsole, again.terminal, runner, files, comspec};
+  CommandServices commands{secondConsole, runner, files, comspec};
   MarkingTool tool(secondConsole, commands);
   ProgramParts parts{secondConsole, [&tool] { tool.closeAllFiles(); }};
-  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\BBS 3"); }), 0);
+  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\BBS 3"); }).exitStatus, 0);
   EXPECT_EQ(rowText(secondConsole.screen(), 3), "Offline CD # 3 Already Exists!");
   EXPECT_EQ(files.fileBytes(kDatabase), afterFirst);
 }
@@ -154,10 +156,10 @@ TEST_F(MarkingRunTest, MissingDatabaseIsCreatedEmptyAndNoAreaIsProcessed) {
 
 TEST_F(MarkingRunTest, MissingMworkEndsWithFailure76BeforeAnythingIsShown) {
   fakes::FakeFileSystem bare;
-  CommandServices commands{console, fake.terminal, runner, bare, comspec};
+  CommandServices commands{console, runner, bare, comspec};
   MarkingTool tool(console, commands);
   ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
-  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\NOWHERE 8"); }), 76);
+  EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\NOWHERE 8"); }).exitStatus, 76);
   EXPECT_EQ(row(1), "");
   EXPECT_EQ(row(2).rfind("Error 76 at pgm-ctr: ", 0), 0u) << row(2);
 }
@@ -185,7 +187,7 @@ TEST_F(MarkingRunTest, CtrlBreakDuringThePassEndsAtTheNextLineWithTheAreaBeforeC
     // The copy writes once into its temporary; the second write is area 1's.
     if (call.kind == fakes::FileCall::writeAt && ++writes == 2) fake.breakFlag.set = true;
   };
-  EXPECT_EQ(run("C:\\BBS 5"), 0);
+  EXPECT_EQ(run("C:\\BBS 5"), exit_status::brokenOff);
   EXPECT_EQ(files.fileBytes(kDatabase),
             joined({markedRecord(areaRecord(kEligible, 0), 5), areaRecord(kEligible, 0),
                     areaRecord(kEligible, 0)}));
@@ -198,7 +200,7 @@ TEST_F(MarkingRunTest, CtrlBreakAtTheQuestionEndsAtOnceWithNothingWritten) {
   const auto original = joined({areaRecord(kEligible, 5)});
   files.setFile(kDatabase, original);
   fake.keys.onWait = [this] { fake.breakFlag.set = true; };
-  EXPECT_EQ(run("C:\\BBS 5"), 0);
+  EXPECT_EQ(run("C:\\BBS 5"), exit_status::brokenOff);
   EXPECT_EQ(files.fileBytes(kDatabase), original);
   EXPECT_FALSE(files.hasFile(kBackup));
   EXPECT_EQ(row(4), "Continue [Y/N]?");

@@ -26,7 +26,7 @@ class ProgramTest : public ::testing::Test {
 
   int run(const std::function<void()>& body) {
     ProgramParts parts{console, [this] { ++filesClosed; }};
-    return runProgram(parts, body);
+    return runProgram(parts, body).exitStatus;
   }
   std::string row(int number) const { return rowText(console.screen(), number); }
 

@@ -9,11 +9,10 @@
 
 #include "failure/failure_codes.h"
 #include "farea/farea_program.h"
-#include "farea/glyph_output.h"
+#include "host/locale_codeset.h"
 #include "host/posix_file_system.h"
 
 namespace {
-
 
 // A stream that cannot take all of it (a full disk behind a redirection) fails the run with the
 // device fault's code: a cut listing must not pass for a whole one.
@@ -25,7 +24,7 @@ bool writeAll(std::FILE* stream, std::string_view bytes) {
 int realMain(const std::vector<std::string>& words) {
   cdmark::host::PosixFileSystem files;
   cdmark::farea::FareaOutput output;
-  const int status = cdmark::farea::runFarea(words, files, cdmark::farea::localeUsesUtf8(), output);
+  const int status = cdmark::farea::runFarea(words, files, cdmark::host::localeUsesUtf8(), output);
   const bool outWritten = writeAll(stdout, output.out);
   writeAll(stderr, output.err);
   if (!outWritten) {

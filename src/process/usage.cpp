@@ -1,0 +1,36 @@
+#include "process/usage.h"
+
+#ifndef CDMARK_VERSION
+#error "CDMARK_VERSION is set by the build, from the project's version"
+#endif
+
+namespace cdmark {
+
+std::string usageLine() { return "usage: cdmark BASEPATH CDNUMBER"; }
+
+std::string usageText() {
+  return usageLine() +
+         "\n"
+         "Marks every eligible file area of BASEPATH/MWORK/FAREA.DAT as offline on CD CDNUMBER\n"
+         "(1 to 9999), after backing the database up to FAREA.002.\n"
+         "BASEPATH cannot hold a blank. When some area already carries CDNUMBER, cdmark asks\n"
+         "\"Continue [Y/N]\"; when standard input is not a terminal, its first line answers.\n"
+         "\n"
+         "Exit status: 0 the areas were marked; 1 the answer was no, nothing changed;\n"
+         "2 the command line was refused; 130 broken off (Ctrl+\\ or a signal); any other\n"
+         "number is the code of the failure report (\"Error 76 at pgm-ctr: 203\").\n"
+         "\n"
+         "  cdmark --help     this text\n"
+         "  cdmark --version  the version\n";
+}
+
+std::string versionText() { return std::string("cdmark ") + CDMARK_VERSION + "\n"; }
+
+std::optional<std::string> informationAskedFor(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  if (arguments.front() == "--help") return usageText();
+  if (arguments.front() == "--version") return versionText();
+  return std::nullopt;
+}
+
+}  // namespace cdmark
