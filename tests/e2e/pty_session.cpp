@@ -124,6 +124,17 @@ void closeEveryDescriptorFrom(int first) {
   for (int fd = first; fd < (limit > 0 ? limit : 1024); ++fd) ::close(fd);
 }
 
+// Every descriptor from `first` on but `kept` (-1: none) is closed.
+void closeEveryDescriptorFromBut(int first, int kept) {
+  if (kept < first) return closeEveryDescriptorFrom(first);
+  for (int fd = first; fd < kept; ++fd) ::close(fd);
+  closeEveryDescriptorFrom(kept + 1);
+}
+
+// Where the child keeps the terminal open when none of its standard streams is the terminal:
+// with no holder of the slave side left, the session would read its end at once.
+constexpr int kKeptTerminalFrom = 100;
+
 void restoreDefaultSignals() {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -135,6 +146,8 @@ void restoreDefaultSignals() {
 }
 
 [[noreturn]] void becomeChild(const ChildPlan& plan) {
+  const int keptTerminal =
+      plan.standardInputFd >= 0 ? ::fcntl(STDIN_FILENO, F_DUPFD, kKeptTerminalFrom) : -1;
   if (plan.standardOutputFd >= 0) ::dup2(plan.standardOutputFd, STDOUT_FILENO);
   if (plan.standardErrorFd >= 0) ::dup2(plan.standardErrorFd, STDERR_FILENO);
   if (plan.standardInputFd >= 0) ::dup2(plan.standardInputFd, STDIN_FILENO);
@@ -144,7 +157,7 @@ void restoreDefaultSignals() {
   }
   // Descriptors of sessions started at the same moment in other threads must not leak in:
   // a stray copy of another pty's slave would keep that session's output from ever ending.
-  closeEveryDescriptorFrom(STDERR_FILENO + 1);
+  closeEveryDescriptorFromBut(STDERR_FILENO + 1, keptTerminal);
   for (int fd : plan.closedDescriptors)
     if (fd >= 0) ::close(fd);
   if (plan.limitFileSize && ::setrlimit(RLIMIT_FSIZE, &plan.fileSizeLimit) != 0) ::_exit(125);
