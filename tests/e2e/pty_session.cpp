@@ -257,8 +257,9 @@ void PtySession::start() {
             plan.closedDescriptors.begin());
   if (options_.fileSizeLimit) {
     plan.limitFileSize = true;
-    plan.fileSizeLimit.rlim_cur = plan.fileSizeLimit.rlim_max =
-        static_cast<rlim_t>(*options_.fileSizeLimit);
+    // Only the soft limit: a program the child starts may lift it again, as a shell's ulimit can.
+    ::getrlimit(RLIMIT_FSIZE, &plan.fileSizeLimit);
+    plan.fileSizeLimit.rlim_cur = static_cast<rlim_t>(*options_.fileSizeLimit);
   }
 
   int gate[2];

@@ -47,7 +47,7 @@ struct SessionOptions {
   std::optional<std::string> standardInputPiped;
   // Descriptors closed in the child before the program starts: 0, 1 or 2 for a closed stream.
   std::vector<int> closedDescriptors;
-  // The child's file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
+  // The child's soft file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
   std::optional<std::uint64_t> fileSizeLimit;
 };
 
