@@ -11,10 +11,11 @@ std::string usageLine() { return "usage: cdmark BASEPATH CDNUMBER"; }
 std::string usageText() {
   return usageLine() +
          "\n"
-         "Marks every eligible file area of BASEPATH/MWORK/FAREA.DAT as offline on CD CDNUMBER\n"
-         "(1 to 9999), after backing the database up to FAREA.002.\n"
-         "BASEPATH cannot hold a blank. When some area already carries CDNUMBER, cdmark asks\n"
-         "\"Continue [Y/N]\"; when standard input is not a terminal, its first line answers.\n"
+         "Marks every eligible file area of BASEPATH/MWORK/FAREA.DAT as offline on CD\n"
+         "CDNUMBER (1 to 9999), after backing the database up to FAREA.002.\n"
+         "BASEPATH cannot hold a blank. When some area already carries CDNUMBER, cdmark\n"
+         "asks \"Continue [Y/N]\"; when standard input is not a terminal, its first line\n"
+         "answers.\n"
          "\n"
          "Exit status: 0 the areas were marked; 1 the answer was no, nothing changed;\n"
          "2 the command line was refused; 130 broken off (Ctrl+\\ or a signal); any other\n"
