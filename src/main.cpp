@@ -22,8 +22,8 @@ namespace {
 // The whole run, the host made at its start and gone at its end.
 cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
   const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
-  cdmark::Console console({host->terminal(), host->keys(), host->speaker(), host->clock(),
-                           host->breakFlag()});
+  cdmark::Console console(
+      {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
   cdmark::CommandServices commands{console, host->programRunner(), host->fileSystem(),
                                    cdmark::comspecFromEnvironment(host->environment())};
   cdmark::MarkingTool tool(console, commands);

@@ -19,8 +19,7 @@ constexpr std::array<CodeWords, 22> kCodeWords = {{
     {FailureCode::numberOutOfRange, "number out of range", "a number was out of range"},
     {FailureCode::notEnoughMemory, "not enough memory", "not enough memory"},
     {FailureCode::noRoomForTexts, "no room left for texts", "no room was left for texts"},
-    {FailureCode::textTooLong, "text longer than allowed",
-     "a text was longer than 16366 bytes"},
+    {FailureCode::textTooLong, "text longer than allowed", "a text was longer than 16366 bytes"},
     {FailureCode::printerOutOfPaper, "printer out of paper", "the printer is out of paper"},
     {FailureCode::internalFault, "internal fault", "the host refused"},
     {FailureCode::badFileNumber, "bad file number", "a file was used that is not open"},
@@ -146,8 +145,8 @@ std::string failureReportText(FailureCode code, FailureLocation location) {
   return text;
 }
 
-std::string failureSummaryLine(std::string_view program, FailureCode code,
-                               FailureLocation location, const FailureContext& context) {
+std::string failureSummaryLine(std::string_view program, FailureCode code, FailureLocation location,
+                               const FailureContext& context) {
   std::string line = std::string(program) + ": " + std::string(failureWords(code));
   const std::string subject = failureSubjectName(code, location, context);
   if (!subject.empty()) line += ": " + subject;

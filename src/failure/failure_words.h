@@ -44,7 +44,7 @@ std::string failureReportText(FailureCode code, FailureLocation location);
 
 // "<program>: <words>: <subject> (<report text>)", without the line end; without a subject the
 // words stand alone.
-std::string failureSummaryLine(std::string_view program, FailureCode code,
-                               FailureLocation location, const FailureContext& context);
+std::string failureSummaryLine(std::string_view program, FailureCode code, FailureLocation location,
+                               const FailureContext& context);
 
 }  // namespace cdmark

@@ -32,9 +32,7 @@ bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber
   return cdInUse;
 }
 
-bool answerIsYes(const Text& answer) {
-  return textEquals(upperCase(leftPart(answer, 1)), "Y");
-}
+bool answerIsYes(const Text& answer) { return textEquals(upperCase(leftPart(answer, 1)), "Y"); }
 
 void warnAndAsk(Console& console, std::int16_t cdNumber) {
   console.beep(2);

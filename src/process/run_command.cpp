@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "process/builtin_interpreter.h"
 #include "failure/dos_error_map.h"
 #include "failure/failure_locations.h"
 #include "failure/run_end.h"
+#include "process/builtin_interpreter.h"
 
 namespace cdmark {
 namespace {
