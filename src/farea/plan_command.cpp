@@ -93,7 +93,7 @@ void appendInUse(std::string& out, const Plan& plan, std::int16_t cdNumber) {
   }
   out +=
       "\n  cdmark beeps twice and asks \"Continue [Y/N]\"; only an answer starting with Y or y"
-      " goes on.\n";
+      " goes on, any other ends the run with exit status 1 and nothing changed.\n";
 }
 
 void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::string& out) {
@@ -103,7 +103,8 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
   if (plan.tooManyAreas) {
     out += "cdmark would stop with Error " + std::to_string(kTooManyAreasFailure) +
            " before reading an area: it numbers at most " +
-           std::to_string(kMostAreasCdmarkNumbers) + " areas. Nothing would change.\n";
+           std::to_string(kMostAreasCdmarkNumbers) + " areas, and exit with status " +
+           std::to_string(kTooManyAreasFailure) + ". Nothing would change.\n";
     return;
   }
   appendInUse(out, plan, request.cdNumber);

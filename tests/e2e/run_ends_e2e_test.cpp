@@ -43,6 +43,7 @@ struct RunEndCase {
   bool marked = false;      // every eligible area marked and backed up; else nothing changed
   std::string standardError;
   bool layMwork = true;
+  std::string comspec = "";  // empty: the built-in interpreter
 };
 
 const std::string kChecking = "Checking For Existing Offline CD # 7";
@@ -171,6 +172,18 @@ std::vector<RunEndCase> runEndCases() {
        false,
        "cdmark: path not found: BOARD/MWORK (Error 76 at pgm-ctr: 203)\n",
        false},
+      {"InterpreterThatCannotStartIsAFailureInWords",
+       {"BOARD", "7"},
+       false,
+       Input::terminal,
+       "",
+       53,
+       kChecking,
+       "",
+       false,
+       "cdmark: file not found: /no/such/shell (Error 53 at pgm-ctr: 302)\n",
+       true,
+       "/no/such/shell"},
   };
 }
 
@@ -190,6 +203,7 @@ TEST_P(RunEndE2eTest, EndsWithItsStatusAndItsWords) {
   setup.screenBefore = staleScreen();
   if (c.input == Input::piped) setup.standardInputPiped = c.piped;
   if (c.input == Input::devNull) setup.standardInputFile = "/dev/null";
+  if (!c.comspec.empty()) setup.setEnvironment["COMSPEC"] = c.comspec;
   const FinishedRun run = runToEnd(setup);
 
   EXPECT_EQ(run.end, ProcessEnd::exitedWith(c.status)) << run;

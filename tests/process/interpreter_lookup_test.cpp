@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cdmark {
 namespace {
@@ -30,6 +31,16 @@ TEST(ComspecTest, NothingWhenNotDefined) {
 TEST(ComspecTest, ADefinedButEmptyValueIsStillDefined) {
   const char* const environment[] = {"COMSPEC=   ", nullptr};
   EXPECT_EQ(comspecFromEnvironment(environment), std::optional<std::string>(""));
+}
+
+// The host gives its environment as strings; the same entries give the same answer.
+TEST(ComspecTest, TheHostsEnvironmentIsReadByTheSameRule) {
+  const std::vector<std::string> environment = {"PATH=/bin", "comspec=/bin/lower",
+                                                "COMSPEC=  /bin/sh -x ", "COMSPEC=/bin/second"};
+  EXPECT_EQ(comspecFromEnvironment(environment), std::optional<std::string>("/bin/sh -x "));
+  EXPECT_EQ(comspecFromEnvironment(std::vector<std::string>{"PATH=/bin", " COMSPEC=/bin/sh"}),
+            std::nullopt);
+  EXPECT_EQ(comspecFromEnvironment(std::vector<std::string>{}), std::nullopt);
 }
 
 }  // namespace
