@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds cdmark, makes a small sample board in demo-board/ and runs cdmark on it for CD 7.
 # One area of the board is already on CD 7, so cdmark warns and asks; answer y to go on.
+# It installs only what the build needs, and only what the machine lacks.
+#
+# CDMARK_JOBS sets how many compilers run at once (every core by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+jobs="${CDMARK_JOBS:-$(nproc)}"
+scripts/install-deps.sh build
+# The demo needs no test suite: a first configuration leaves it out, so that its libraries
+# need not be installed. A build/ that scripts/test.sh configured keeps its tests.
+[ -f build/CMakeCache.txt ] || cmake --preset release -DCDMARK_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset release -j "$jobs" --target cdmark farea make-demo-board
 build/make-demo-board demo-board
 echo
 echo "The board before the run (farea list demo-board):"

@@ -19,7 +19,7 @@ if [ ${#targets[@]} -eq 0 ]; then
            text_field_fuzzer screen_model_fuzzer)
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh build fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCDMARK_FUZZ=ON -DCDMARK_BUILD_TESTS=OFF -DCDMARK_BUILD_BENCH=OFF -DCDMARK_WERROR=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}"

@@ -1,29 +1,81 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages the build and the tests need and the machine lacks.
+# Installs, with apt-get, the Debian packages of the named groups that the machine lacks, and
+# nothing else: a machine that has them all is left alone without a call to apt-get.
+#
+#   scripts/install-deps.sh GROUP...     groups: build test fuzz memcheck package
+#
+#   build     compiler, CMake, Ninja and the libraries cdmark links (scripts/demo.sh)
+#   test      the test suite: GoogleTest, libvterm, libfiu, strace, and the package test's tools
+#   fuzz      clang and its libFuzzer runtime (scripts/fuzz.sh)
+#   memcheck  valgrind (scripts/valgrind-run.sh)
+#   package   what the Debian package is built and checked with
+#
+# When another package manager holds the lock, apt-get waits for it (up to ten minutes)
+# instead of failing.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libncurses-dev      # terminfo (tinfo) for the screen
-  libasound2-dev      # tones through ALSA
-  libgtest-dev        # the test suite
-  libvterm-dev        # the end-to-end runs read the screen back through a terminal emulator
-  libfiu-dev fiu-utils  # the real program's runs with failing system calls
-  clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh)
-  valgrind            # one whole run under memcheck (scripts/valgrind-run.sh)
-  dpkg-dev man-db     # the Debian package is built and its manual pages opened in a test
-  "$@"
-)
+group_packages() {
+  case "$1" in
+    build)
+      echo cmake ninja-build g++ pkg-config
+      echo libncurses-dev  # terminfo (tinfo) for the screen
+      echo libasound2-dev  # tones through ALSA
+      ;;
+    test)
+      echo libgtest-dev         # the test suite
+      echo libvterm-dev         # the end-to-end runs read the screen back through a terminal emulator
+      echo libfiu-dev fiu-utils # the real program's runs with failing system calls
+      echo strace               # system calls failed on the real program
+      group_packages package    # the package_deb test builds and checks the package
+      ;;
+    fuzz) echo clang libclang-rt-14-dev ;;  # the libFuzzer targets
+    memcheck) echo valgrind ;;              # one whole run under memcheck
+    package)
+      echo dpkg-dev  # dpkg-shlibdeps works out the package's dependencies
+      echo man-db    # the manual pages are opened with man
+      echo lintian   # the package is checked with lintian
+      ;;
+    *)
+      echo "install-deps: unknown group '$1' (groups: build test fuzz memcheck package)" >&2
+      return 2
+      ;;
+  esac
+}
+
+# A package counts as installed when dpkg wants it installed and has unpacked and configured
+# it, with triggers still pending or awaited counted as installed too: "ii", "it" or "iw".
+installed() {
+  local status
+  status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" || return 1
+  case "$status" in
+    ii* | it* | iw*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+if [ $# -eq 0 ]; then
+  echo "usage: scripts/install-deps.sh GROUP... (groups: build test fuzz memcheck package)" >&2
+  exit 2
+fi
+
+packages=()
+for group in "$@"; do
+  listed="$(group_packages "$group")" || exit 2
+  while read -r -a words; do
+    packages+=("${words[@]}")
+  done < <(sed 's/#.*//' <<<"$listed")
+done
 
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+lock_wait=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}"

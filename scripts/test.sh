@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the release configuration with warnings as errors and runs every test.
+# Builds the release configuration with warnings as errors and runs every test. It installs
+# only what the build and the tests need, and only what the machine lacks.
+#
+# CDMARK_JOBS sets how many compilers and tests run at once (every core by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake --preset release -DCDMARK_WERROR=ON >/dev/null
-cmake --build --preset release
-ctest --preset release -j "$(nproc)"
+jobs="${CDMARK_JOBS:-$(nproc)}"
+scripts/install-deps.sh build test
+cmake --preset release -DCDMARK_WERROR=ON -DCDMARK_BUILD_TESTS=ON >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"

@@ -12,7 +12,7 @@ build="${CDMARK_VALGRIND_BUILD:-build-valgrind}"
 # Long enough for the run under memcheck, short enough that a run that hangs is seen.
 patience_tenths=1200
 
-scripts/install-deps.sh
+scripts/install-deps.sh build memcheck
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCDMARK_BUILD_TESTS=OFF \
   -DCDMARK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target cdmark make-demo-board
