@@ -3,6 +3,7 @@
 // CD 7. `farea list BOARD` shows it.
 //
 //   make-demo-board BOARD
+//   make-demo-board --help
 
 #include <cstdint>
 #include <cstdio>
@@ -60,10 +61,24 @@ int makeBoard(const std::string& board) {
   return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: make-demo-board BOARD\n"
+    "Makes BOARD/MWORK/FAREA.DAT, a sample board of 8 areas for trying cdmark; a database\n"
+    "BOARD already holds is replaced and its backup FAREA.002 removed.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) return makeBoard(argv[1]);
-  std::fprintf(stderr, "usage: make-demo-board BOARD\n");
-  return 2;
+  const std::string argument = argc == 2 ? argv[1] : "";
+  if (argument == "--help" || argument == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A board whose name starts with "-" is refused with the options: it is far likelier a
+  // mistyped option than a directory, and "./-name" still names one.
+  if (argc != 2 || argument.empty() || argument.front() == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return makeBoard(argument);
 }
