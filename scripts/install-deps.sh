@@ -66,8 +66,9 @@ for group in "$@"; do
   done < <(sed 's/#.*//' <<<"$listed")
 done
 
+# Each package once, though two groups may name it.
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
   installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

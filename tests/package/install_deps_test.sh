@@ -105,6 +105,8 @@ mark 'ii ' $build_packages $test_packages
 rm -f "$scratch/status/lintian"
 run 0 build test
 expect_install "lintian missing" "lintian"
+run 0 build test package
+expect_install "lintian named by two groups" "lintian"
 
 # Groups of their own for the fuzz targets, memcheck and the package.
 forget_all
