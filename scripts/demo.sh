@@ -19,8 +19,15 @@ echo "The board before the run (farea list demo-board):"
 build/farea list demo-board
 echo
 read -r -p "Press Enter to run: cdmark demo-board 7 " _ || true
-build/cdmark demo-board 7 || true
+status=0
+build/cdmark demo-board 7 || status=$?
 echo
 echo
-echo "What the run changed (farea diff demo-board):"
-build/farea diff demo-board || true
+if [ "$status" -eq 1 ]; then
+  echo "The answer declined, so nothing changed (exit status 1)."
+elif [ -f demo-board/MWORK/FAREA.002 ]; then
+  echo "What the run changed (farea diff demo-board), exit status $status:"
+  build/farea diff demo-board || true
+else
+  echo "cdmark ended with exit status $status before it backed the board up: nothing changed."
+fi
