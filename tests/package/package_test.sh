@@ -114,6 +114,10 @@ fi
 grep -q "Invalid command line parameter!" "$scratch/cdmark.err" ||
   fail "cdmark did not say why: $(cat "$scratch/cdmark.err")"
 
+# The packaged cdmark names the package's version.
+[ "$("$root/usr/bin/cdmark" --version)" = "cdmark $version" ] ||
+  fail "cdmark --version is not the package's $version: $("$root/usr/bin/cdmark" --version)"
+
 # The manual pages.
 for page in cdmark farea; do
   packaged=$root/usr/share/man/man1/$page.1.gz
