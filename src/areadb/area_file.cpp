@@ -10,6 +10,7 @@
 #include "failure/dos_error_map.h"
 #include "failure/dos_errors.h"
 #include "failure/run_end.h"
+#include "host/read_fully.h"
 
 namespace cdmark {
 namespace {
@@ -67,7 +68,8 @@ AreaFile::AreaFile(AreaFile&& other)
       asRead_(std::move(other.asRead_)),
       asReadNumber_(std::exchange(other.asReadNumber_, 0)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
-      areaFileNumber_(std::exchange(other.areaFileNumber_, 0)) {}
+      areaFileNumber_(std::exchange(other.areaFileNumber_, 0)),
+      runHold_(std::exchange(other.runHold_, std::nullopt)) {}
 
 void AreaFile::openAreaFile() {
   const std::int16_t number = openFiles_.smallestFreeNumber();
@@ -77,6 +79,20 @@ void AreaFile::openAreaFile() {
   areaFileNumber_ = number;
   const host::FileHandle file = openDatabase(checkedName());
   openFiles_.add(number, file);
+  if (!runHold_) holdForTheRun();
+}
+
+// Two runs on one board would each back up what the other half marked. The first opening
+// takes the database for this run alone, before anything is counted or read, and keeps it until
+// every file is closed at the end; a second run is refused at once. Viewers that only read take
+// no hold and are never stopped.
+void AreaFile::holdForTheRun() {
+  const host::HostResult<host::FileHandle> held = files_->openExclusive(checkedName());
+  if (!held.ok()) {
+    closeAreaFile();
+    failForDosError(held.error(), FailureLocation::openHeldByAnotherRun);
+  }
+  runHold_.emplace(*files_, held.value());
 }
 
 const Text& AreaFile::checkedName() {
@@ -111,7 +127,8 @@ void AreaFile::readArea(std::int16_t n) {
   AreaRecord& record = recordFor(FailureLocation::readNoRecord);
   // A read that fails may have filled part of the shared record: it is no copy of any record.
   asReadNumber_ = 0;
-  const host::HostResult<std::size_t> read = files_->readAt(file, recordOffset(n), record.bytes);
+  const host::HostResult<std::size_t> read =
+      host::readFullyAt(*files_, file, recordOffset(n), record.bytes);
   if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
   const std::size_t moved = std::min(read.value(), record.bytes.size());
   std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
@@ -182,6 +199,7 @@ void AreaFile::openWriteAndCloseArea(std::int16_t n) {
 
 void AreaFile::closeAllFiles() {
   for (const host::FileHandle file : openFiles_.removeAll()) files_->close(file);
+  runHold_.reset();
 }
 
 host::FileHandle AreaFile::fileUnderNumber(FailureLocation noFile) const {

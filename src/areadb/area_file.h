@@ -12,6 +12,7 @@
 #include "areadb/area_record.h"
 #include "areadb/file_number_table.h"
 #include "console/text.h"
+#include "host/file_guard.h"
 #include "host/file_system.h"
 #include "failure/failure_locations.h"
 
@@ -38,10 +39,13 @@ class AreaFile {
 
   // Takes the smallest free file number into areaFileNumber and opens the file under it.
   // Opening while open leaves the earlier opening open but unreachable until closeAllFiles.
+  // The first opening also holds the file for this run alone until closeAllFiles; a file
+  // another run holds ends the run with the sharing-violation code.
   void openAreaFile();
   // Nothing happens when no file is open under areaFileNumber; a refused close is ignored.
   void closeAreaFile();
-  // Record n into the shared record; the part past the end of the file reads as zero bytes.
+  // Record n into the shared record; the part past the end of the file reads as zero bytes. A
+  // record the host hands over in pieces is read on until it is whole or the file ends.
   void readArea(std::int16_t n);
   // The shared record as record n; a write beyond the end makes the file longer. A write the
   // host cuts short is continued; one that cannot be finished puts back the part already
@@ -57,7 +61,8 @@ class AreaFile {
   void openReadAndCloseArea(std::int16_t n);
   void openWriteAndCloseArea(std::int16_t n);
 
-  // Every end of the run: every file still open is closed, the unreachable ones too.
+  // Every end of the run: every file still open is closed, the unreachable ones too, and the
+  // hold on the file is let go.
   void closeAllFiles();
 
   std::int16_t areaFileNumber() const { return areaFileNumber_; }
@@ -69,6 +74,7 @@ class AreaFile {
  private:
   const Text& checkedName();
   host::FileHandle openDatabase(const Text& name);
+  void holdForTheRun();
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
   void putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written);
@@ -84,6 +90,8 @@ class AreaFile {
   std::int16_t asReadNumber_ = 0;
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;
+  // A handle of its own on the database, holding it for this run; empty before the first open.
+  std::optional<host::FileGuard> runHold_;
 };
 
 }  // namespace cdmark

@@ -1,7 +1,5 @@
 #include "areadb/area_file_name.h"
 
-#include <utility>
-
 #include "failure/run_end.h"
 
 namespace cdmark {
@@ -9,23 +7,18 @@ namespace {
 
 constexpr std::string_view kDatabaseDirectory = "\\MWORK\\";
 
-// Only a to z: the board's names know no other letters to fold.
-Text upperCaseAsciiLetters(Text name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
 }  // namespace
 
+// The board's software upper-cases the whole name because its names have no case. Here the
+// base path keeps the spelling the user typed: the host matches each name without regard to
+// case, the exact spelling first, so the name reaches the same file as the upper-cased one
+// would on the board's own system, and never a twin that differs from it only in case.
 Text databaseName(const Text& basePath, std::string_view fileName) {
   Text name = basePath;
   name.append(kDatabaseDirectory).append(fileName);
   if (name.size() > kMaxDosPathLength) {
     raiseFailure(FailureCode::badFileName, FailureLocation::openNameTooLong);
   }
-  name = upperCaseAsciiLetters(std::move(name));
   if (name.find_first_of("*?") != Text::npos) {
     raiseFailure(FailureCode::badFileName, FailureLocation::openName);
   }

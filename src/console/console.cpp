@@ -111,6 +111,10 @@ void Console::printNumber(std::int16_t number) {
   state_->writeItem(numberForm(number));
 }
 
+bool Console::breakPressed() const { return state_->services.breakFlag.isSet(); }
+
+void Console::honourBreak() { state_->actOnBreak(); }
+
 void Console::endLine() {
   state_->screen.endLine();
   state_->mirror();

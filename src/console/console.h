@@ -50,6 +50,10 @@ class Console {
   Text promptInput(const Text& prompt);
 
   // For the process services.
+  // Whether Ctrl+Break waits to be acted on; honourBreak then ends the run as the console's
+  // own operations do. For work that runs long between two of them (the built-in COPY).
+  bool breakPressed() const;
+  void honourBreak();
   // Writes bytes at the cursor with no break check and no whole-item rule (the built-in
   // command interpreter's output, the failure report).
   void writeUnchecked(const Text& text);

@@ -36,6 +36,7 @@ enum class FailureLocation : std::uint32_t {
   openNameTooLong = 214,
   readNoRecord = 215,
   writeNoRecord = 216,
+  openHeldByAnotherRun = 220,
 
   // process services
   commandNoInterpreter = 301,
@@ -51,6 +52,10 @@ enum class FailureLocation : std::uint32_t {
   copyCommandLength = 405,
   copyCommandSyntax = 406,
   backupOpen = 407,
+  backupIsDatabase = 410,
+  backupSameFileAfterCopy = 411,
+  databaseShortAfterCopy = 412,
+  copyCommandControlByte = 413,
 
   // board viewer (farea): the database and its backup, each opened for reading only
   viewerDatabaseOpen = 601,

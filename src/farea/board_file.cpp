@@ -6,6 +6,7 @@
 #include "areadb/area_file_name.h"
 #include "failure/dos_error_map.h"
 #include "failure/run_end.h"
+#include "host/read_fully.h"
 
 namespace cdmark::farea {
 namespace {
@@ -40,36 +41,33 @@ BoardFile::Sites BoardFile::sitesOf(BoardFileKind kind) {
           FailureLocation::viewerBackupRead};
 }
 
-BoardFile::BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind)
-    : files_(files), sites_(sitesOf(kind)) {
-  const Text name = databaseName(basePath, fileNameOf(kind));
-  const auto opened = files_.open(name, host::OpenAccess::readOnly);
-  if (!opened.ok()) failWith(opened.error(), sites_.open);
-  handle_ = opened.value();
-  const auto length = files_.size(handle_);
-  if (!length.ok()) {
-    files_.close(handle_);
-    failWith(length.error(), sites_.size);
-  }
-  areaCount_ = length.value() / static_cast<std::int64_t>(area_layout::kRecordSize);
+namespace {
+
+// Opened here, so a failure of the opening itself leaves nothing to close.
+host::FileGuard openedBoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind,
+                                FailureLocation openSite) {
+  const auto opened = files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
+  if (!opened.ok()) failWith(opened.error(), openSite);
+  return {files, opened.value()};
 }
 
-BoardFile::~BoardFile() { files_.close(handle_); }
+}  // namespace
+
+BoardFile::BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind)
+    : files_(files), sites_(sitesOf(kind)), file_(openedBoardFile(files, basePath, kind, sites_.open)) {
+  const auto length = files_.size(file_.handle());
+  if (!length.ok()) failWith(length.error(), sites_.size);
+  areaCount_ = length.value() / static_cast<std::int64_t>(area_layout::kRecordSize);
+}
 
 void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {
   if (records.empty()) return;
   const std::span<std::uint8_t> bytes(records.front().bytes.data(),
                                       records.size() * area_layout::kRecordSize);
-  std::size_t filled = 0;
-  // A transfer may move less than asked for; only one that moves nothing marks the end.
-  while (filled < bytes.size()) {
-    const auto moved = files_.readAt(
-        handle_, recordOffset(first) + static_cast<std::int64_t>(filled), bytes.subspan(filled));
-    if (!moved.ok()) failWith(moved.error(), sites_.read);
-    if (moved.value() == 0) break;
-    filled += moved.value();
-  }
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled), bytes.end(), std::uint8_t{0});
+  const auto filled = host::readFullyAt(files_, file_.handle(), recordOffset(first), bytes);
+  if (!filled.ok()) failWith(filled.error(), sites_.read);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled.value()), bytes.end(),
+            std::uint8_t{0});
 }
 
 void BoardFile::forEachArea(const std::function<void(std::int64_t, const AreaRecord&)>& visit) {

@@ -10,16 +10,16 @@
 #include <span>
 #include <string_view>
 
+#include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
 #include "console/text.h"
+#include "host/file_guard.h"
 #include "host/file_system.h"
 #include "failure/failure_locations.h"
 
 namespace cdmark::farea {
 
 enum class BoardFileKind { database, backup };
-
-inline constexpr std::string_view kBackupFileName = "FAREA.002";
 
 // "FAREA.DAT" or "FAREA.002", as messages name the file.
 std::string_view fileNameOf(BoardFileKind kind);
@@ -28,7 +28,6 @@ class BoardFile {
  public:
   // `files` must outlive the BoardFile. The file must exist: a missing one is never created.
   BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind);
-  ~BoardFile();
   BoardFile(const BoardFile&) = delete;
   BoardFile& operator=(const BoardFile&) = delete;
 
@@ -55,7 +54,7 @@ class BoardFile {
 
   host::FileSystem& files_;
   Sites sites_;
-  host::FileHandle handle_ = -1;
+  host::FileGuard file_;
   std::int64_t areaCount_ = 0;
 };
 

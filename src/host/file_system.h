@@ -1,6 +1,7 @@
 #pragma once
 // The file services the program needs. Names are DOS names as the program builds them
-// (backslashes, upper case); the implementation maps them onto the host's names.
+// (backslashes, the base path as the user typed it); the implementation maps them onto the
+// host's names, every name of a run through one mapping.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,20 @@ using FileHandle = int;
 
 enum class OpenAccess { readWrite, writeOnly, readOnly };
 
+// Which file a handle reaches: two handles with equal identities reach one file, whatever names
+// they were opened by (a hard or symbolic link included).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct FileFacts {
+  FileIdentity identity;
+  bool regular = false;  // an ordinary file: no device, pipe or directory
+  std::int64_t size = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -22,7 +37,8 @@ class FileSystem {
   // Opens an existing file; others may read and write it at the same time (deny none).
   virtual HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) = 0;
   // Creates an empty file (0 bytes) and closes it again. A file that appeared under the name
-  // meanwhile is left as it is: a creation never truncates another program's data.
+  // meanwhile is left as it is: a creation never truncates another program's data. A creation
+  // never follows a link: a link that leads nowhere is refused (DOS 5) and nothing is made.
   virtual HostStatus createEmpty(std::string_view dosName) = 0;
 
   // One transfer at a byte offset; a read at or past the end moves 0 bytes. A write refused
@@ -33,12 +49,21 @@ class FileSystem {
                                           std::span<const std::uint8_t> bytes) = 0;
   virtual HostResult<std::int64_t> size(FileHandle file) = 0;
   virtual HostStatus close(FileHandle file) = 0;
+  virtual HostResult<FileFacts> facts(FileHandle file) = 0;
+
+  // Opens an existing file for reading under a handle of its own and holds it for this program
+  // alone until that handle is closed. Another holder makes it fail at once with DOS 32
+  // (sharing violation); it never waits. Plain opens are neither refused nor blocked by it.
+  virtual HostResult<FileHandle> openExclusive(std::string_view dosName) = 0;
 
   // A new, empty file in the directory of dosTarget, for writing a copy that must never be
   // seen half written. commitTemporary syncs it, closes it and renames it over dosTarget
   // (created under the upper-case name when missing); discardTemporary closes and removes it.
   // A commit consumes the temporary whether it succeeds or not: a failed one removes it.
   virtual HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) = 0;
+  // The temporary gets the permission bits of `model`, and its group where this process may
+  // set it, so a copy is never open to more users than its original.
+  virtual HostStatus takeAccessOf(FileHandle model, FileHandle temporary) = 0;
   virtual HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) = 0;
   virtual void discardTemporary(FileHandle temporary) = 0;
 };

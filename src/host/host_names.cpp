@@ -73,6 +73,7 @@ struct DirectoryCloser {
 
 // The one entry of `directory` that is `name` but for case. An exact spelling wins (it can
 // appear between the caller's look-up and this scan); two others and none exact are refused.
+// The whole directory is read before a name counts as absent; a read that fails is an error.
 HostResult<std::string> entryMatching(const std::string& directory, const std::string& name,
                                       ErrnoPlace place) {
   const std::unique_ptr<DIR, DirectoryCloser> entries(
@@ -80,7 +81,11 @@ HostResult<std::string> entryMatching(const std::string& directory, const std::s
   if (!entries) return dosErrorForErrno(errno, ErrnoPlace::directory);
   std::string match;
   int matches = 0;
-  while (const dirent* entry = ::readdir(entries.get())) {
+  for (;;) {
+    // readdir gives null both at the end and on a failed read; only errno tells them apart.
+    errno = 0;
+    const dirent* entry = ::readdir(entries.get());
+    if (entry == nullptr) break;
     const std::string_view entryName(entry->d_name);
     if (entryName == name) return std::string(entryName);
     if (equalIgnoringCase(entryName, name)) {
@@ -88,6 +93,9 @@ HostResult<std::string> entryMatching(const std::string& directory, const std::s
       ++matches;
     }
   }
+  // A directory read only in part proves no name absent: a file created then could stand
+  // beside the very entry the read never reached.
+  if (errno != 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
   if (matches == 0) return dosErrorForErrno(ENOENT, place);
   if (matches > 1) return DosError{dos_error::accessDenied};
   return match;

@@ -3,7 +3,10 @@
 // letter is refused as an unknown drive (DOS error 15); each name on the path is matched
 // without regard to case, the exact spelling first and then the one entry that differs only in
 // case. Two or more such entries and no exact one are refused (DOS error 5): the program never
-// guesses which file to change. A file that has to be created gets the upper-case name.
+// guesses which file to change. The spelling looked up is the one the caller gives (the base
+// path as the user typed it), never an upper-cased one: upper-casing could pick another
+// directory. A directory that cannot be read is an error, never a sign that a name is absent.
+// A file that has to be created gets the upper-case name.
 //
 // Resolved paths are remembered per DOS name, so the name of a file opened once per area is
 // matched once per run, whatever the size of its directory; a remembered path that no longer

@@ -1,6 +1,7 @@
 #include "host/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 // New files get every permission the user's umask leaves, as any other program's files.
 constexpr mode_t kNewFileMode = 0666;
+// What a copy takes of its original's mode: read, write and run for owner, group and others;
+// never set-user or set-group on run.
+constexpr mode_t kPermissionBits = 0777;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
 // Where this process's descriptors can be named, to give a nameless file a name.
@@ -120,11 +124,26 @@ HostStatus PosixFileSystem::createEmpty(std::string_view dosName) {
   if (!place.ok()) return place.error();
   const HostResult<std::string> path = HostNames::pathForWriting(place.value());
   if (!path.ok()) return path.error();
-  const int file = openFile(path.value(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  // O_EXCL: a name taken meanwhile, or a link wherever it leads, is never followed or truncated.
+  const int file = openFile(
+      path.value(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  if (file < 0 && errno == EEXIST) return keptAsFound(dosName, path.value());
   // A creation that finds no directory lost one on the way.
   if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
   ::close(file);
   names_.remember(dosName, path.value());
+  return Done{};
+}
+
+// A file that appeared under the name since the open is left as it is. A link that leads
+// nowhere is refused: creating through it would make a file outside the board.
+HostStatus PosixFileSystem::keptAsFound(std::string_view dosName, const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return ::lstat(path.c_str(), &status) == 0 ? dosErrorForErrno(EACCES, ErrnoPlace::lastName)
+                                               : dosErrorForErrno(errno, ErrnoPlace::lastName);
+  }
+  names_.remember(dosName, path);
   return Done{};
 }
 
@@ -152,6 +171,46 @@ HostResult<std::int64_t> PosixFileSystem::size(FileHandle file) {
   struct stat status {};
   if (::fstat(file, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
   return static_cast<std::int64_t>(status.st_size);
+}
+
+HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
+  if (!holds(file)) return DosError{dos_error::invalidHandle};
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  return FileFacts{{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+                   S_ISREG(status.st_mode),
+                   static_cast<std::int64_t>(status.st_size)};
+}
+
+// flock belongs to the open file of this descriptor alone: the per-area opens of the same file
+// neither take it nor are stopped by it, and it goes with this descriptor's close. A holder
+// elsewhere makes flock say EWOULDBLOCK, which the table gives as a sharing violation.
+HostResult<FileHandle> PosixFileSystem::openExclusive(std::string_view dosName) {
+  const HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  if (!opened.ok()) return opened;
+  const int file = opened.value();
+  if (retryingInterrupts([&] { return ::flock(file, LOCK_EX | LOCK_NB); }) != 0) {
+    const int error = errno;
+    release(file);
+    ::close(file);
+    return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  }
+  return file;
+}
+
+// The group first: changing it may clear bits that the mode then sets again. A group this
+// process may not give is left as the creation made it.
+HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
+  if (!holds(model) || !holdsTemporary(temporary)) return DosError{dos_error::invalidHandle};
+  struct stat status {};
+  if (::fstat(model, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0 && errno != EPERM) {
+    return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  }
+  if (::fchmod(temporary, status.st_mode & kPermissionBits) != 0) {
+    return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  }
+  return Done{};
 }
 
 HostStatus PosixFileSystem::close(FileHandle file) {

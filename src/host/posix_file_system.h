@@ -1,7 +1,7 @@
 #pragma once
 // The file services on a POSIX host. DOS names are mapped as HostNames says; every host error
 // becomes a DOS error through the one errno table; a record moves with one pread or pwrite.
-// Opens share deny-none by nature, so nothing is locked.
+// Opens share deny-none by nature; only openExclusive's own descriptor takes a lock (flock).
 
 #include <cstdint>
 #include <string>
@@ -29,6 +29,9 @@ class PosixFileSystem final : public FileSystem {
   HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
+  HostResult<FileFacts> facts(FileHandle file) override;
+  HostResult<FileHandle> openExclusive(std::string_view dosName) override;
+  HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
   HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
@@ -45,6 +48,7 @@ class PosixFileSystem final : public FileSystem {
 
   HostResult<FileHandle> openResolved(std::string_view dosName, int flags);
   HostResult<FileHandle> adopt(int file, int flags);
+  HostStatus keptAsFound(std::string_view dosName, const std::string& path);
   void track(FileHandle file, HandleUse use);
   bool holds(FileHandle file) const;
   bool holdsTemporary(FileHandle file) const;

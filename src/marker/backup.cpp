@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "areadb/area_file_name.h"
+#include "areadb/area_record.h"
 #include "failure/dos_error_map.h"
+#include "failure/dos_errors.h"
 #include "failure/run_end.h"
+#include "host/file_guard.h"
+#include "host/read_fully.h"
 
 namespace cdmark {
 namespace {
@@ -16,48 +22,57 @@ constexpr std::size_t kExternalCommandLimit = 124;
 constexpr std::string_view kInterpreterSyntax = "<>|&^\"%";
 constexpr std::size_t kCompareChunk = 64 * 1024;
 
-Text backupName(const Text& basePath) { return databaseName(basePath, "FAREA.002"); }
+Text backupName(const Text& basePath) { return databaseName(basePath, kBackupFileName); }
 
-// Open for the comparison only; closed on every way out, the failure report's included.
-class ComparedFile {
- public:
-  ComparedFile(host::FileSystem& files, const Text& name) : files_(files) {
-    auto opened = files.open(name, host::OpenAccess::readOnly);
-    if (!opened.ok()) {
-      const FailureCode code = failureForDosError(opened.error().code);
-      raiseFailure(code, code == FailureCode::fileNotFound ? FailureLocation::backupMissing
-                                                           : FailureLocation::backupOpen);
-    }
-    handle_ = opened.value();
+// A line feed ends the interpreter's command early, and other control bytes are read by it or
+// by the terminal it writes to.
+bool holdsControlByte(const Text& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+  });
+}
+
+[[noreturn]] void failWith(host::DosError error, FailureLocation location) {
+  raiseFailure(failureForDosError(error.code), location);
+}
+
+// Opened for the comparison only; the guard closes it on every way out.
+host::FileGuard openCompared(host::FileSystem& files, const Text& name) {
+  const auto opened = files.open(name, host::OpenAccess::readOnly);
+  if (!opened.ok()) {
+    const FailureCode code = failureForDosError(opened.error().code);
+    raiseFailure(code, code == FailureCode::fileNotFound ? FailureLocation::backupMissing
+                                                         : FailureLocation::backupOpen);
   }
-  ~ComparedFile() { files_.close(handle_); }
-  ComparedFile(const ComparedFile&) = delete;
-  ComparedFile& operator=(const ComparedFile&) = delete;
+  return {files, opened.value()};
+}
 
-  host::FileHandle handle() const { return handle_; }
+host::FileFacts factsOf(host::FileSystem& files, const host::FileGuard& file) {
+  const auto facts = files.facts(file.handle());
+  if (!facts.ok()) failWith(facts.error(), FailureLocation::backupOpen);
+  return facts.value();
+}
 
- private:
-  host::FileSystem& files_;
-  host::FileHandle handle_ = -1;
-};
-
-std::size_t readChunk(host::FileSystem& files, host::FileHandle file, std::int64_t offset,
+std::size_t readChunk(host::FileSystem& files, const host::FileGuard& file, std::int64_t offset,
                       std::span<std::uint8_t> chunk) {
-  auto moved = files.readAt(file, offset, chunk);
-  if (!moved.ok()) raiseFailure(failureForDosError(moved.error().code), FailureLocation::backupRead);
+  const auto moved = host::readFullyAt(files, file.handle(), offset, chunk);
+  if (!moved.ok()) failWith(moved.error(), FailureLocation::backupRead);
   return moved.value();
 }
 
-bool sameBytes(host::FileSystem& files, const ComparedFile& database,
-               const ComparedFile& backup) {
+bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
+               const host::FileGuard& backup) {
   std::vector<std::uint8_t> ours(kCompareChunk);
   std::vector<std::uint8_t> theirs(kCompareChunk);
   for (std::int64_t offset = 0;; offset += kCompareChunk) {
-    const std::size_t a = readChunk(files, database.handle(), offset, ours);
-    const std::size_t b = readChunk(files, backup.handle(), offset, theirs);
+    const std::size_t a = readChunk(files, database, offset, ours);
+    const std::size_t b = readChunk(files, backup, offset, theirs);
     if (a != b) return false;
     if (a == 0) return true;
-    if (!std::equal(ours.begin(), ours.begin() + a, theirs.begin())) return false;
+    if (!std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(a), theirs.begin())) {
+      return false;
+    }
   }
 }
 
@@ -75,16 +90,41 @@ void refuseUnsafeExternalCommand(const Text& copyCommand, const Text& basePath) 
   if (basePath.find_first_of(kInterpreterSyntax) != Text::npos) {
     raiseFailure(FailureCode::badFileName, FailureLocation::copyCommandSyntax);
   }
+  if (holdsControlByte(basePath)) {
+    raiseFailure(FailureCode::badFileName, FailureLocation::copyCommandControlByte);
+  }
 }
 
-void verifyBackup(host::FileSystem& files, const Text& basePath) {
+// No FAREA.002 yet, or one this program may not open, is nothing to refuse: the copy makes
+// or replaces it, and the check after the copy judges what it made.
+void refuseBackupOntoDatabase(host::FileSystem& files, const Text& basePath) {
+  const auto backup = files.open(backupName(basePath), host::OpenAccess::readOnly);
+  if (!backup.ok()) return;
+  const host::FileGuard backupFile(files, backup.value());
+  const host::FileGuard database = openCompared(files, areaFileName(basePath));
+  if (factsOf(files, backupFile).identity == factsOf(files, database).identity) {
+    raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupIsDatabase);
+  }
+}
+
+void verifyBackup(host::FileSystem& files, const Text& basePath, std::int32_t areaCount) {
   bool whole = false;
+  bool holdsEveryArea = false;
   {
-    const ComparedFile backup(files, backupName(basePath));
-    const ComparedFile database(files, areaFileName(basePath));
+    const host::FileGuard backup = openCompared(files, backupName(basePath));
+    const host::FileGuard database = openCompared(files, areaFileName(basePath));
+    const host::FileFacts databaseFacts = factsOf(files, database);
+    // A file compared with itself proves nothing: there would be no backup at all.
+    if (factsOf(files, backup).identity == databaseFacts.identity) {
+      raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupSameFileAfterCopy);
+    }
+    holdsEveryArea = databaseFacts.size / static_cast<std::int64_t>(area_layout::kRecordSize) >=
+                     areaCount;
     whole = sameBytes(files, database, backup);
   }
   if (!whole) raiseFailure(FailureCode::diskFull, FailureLocation::backupDiffers);
+  // A copy that wrote into the database instead of beside it leaves both alike and both short.
+  if (!holdsEveryArea) raiseFailure(FailureCode::diskFull, FailureLocation::databaseShortAfterCopy);
 }
 
 }  // namespace cdmark

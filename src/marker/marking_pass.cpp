@@ -9,6 +9,7 @@ namespace {
 void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& commands) {
   const Text copyCommand = buildCopyCommand(job.basePath);
   if (commands.comspec) refuseUnsafeExternalCommand(copyCommand, job.basePath);
+  refuseBackupOntoDatabase(commands.fileSystem, job.basePath);
 
   console.endLine();
   console.printText("Backing up FAREA.DAT to FAREA.002...please wait...");
@@ -17,7 +18,7 @@ void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& co
   // Back where the command's output began, so the first area's line lands one row below it.
   console.endLine();
   // No record changes unless the backup is there and whole.
-  verifyBackup(commands.fileSystem, job.basePath);
+  verifyBackup(commands.fileSystem, job.basePath, job.areaCount);
 }
 
 bool isEligible(const AreaFile& areaFile) {

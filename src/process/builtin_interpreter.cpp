@@ -88,15 +88,26 @@ class Interpreter {
   }
 
  private:
+  // The same name is caught before anything is opened; the same file under two names (a link)
+  // by the copy itself.
   void copy(const Text& source, const Text& target) {
     if (comparableName(source) == comparableName(target)) {
       printLine("File cannot be copied onto itself");
       printCount(0);
       return;
     }
-    const CopyOutcome outcome = copyFile(fileSystem_, source, target);
-    if (outcome.kind == CopyOutcome::Kind::copied) {
+    const CopyOutcome outcome =
+        copyFile(fileSystem_, source, target, [this] { return console_.breakPressed(); });
+    if (outcome.kind == CopyOutcome::Kind::brokenOff) {
+      // Nothing was made; the run ends here as Ctrl+Break ends it anywhere else.
+      console_.honourBreak();
+    } else if (outcome.kind == CopyOutcome::Kind::copied) {
       printCount(1);
+    } else if (outcome.kind == CopyOutcome::Kind::ontoItself) {
+      printLine("File cannot be copied onto itself");
+      printCount(0);
+    } else if (outcome.kind == CopyOutcome::Kind::notAFile) {
+      printCount(0);
     } else if (sourceIsMissing(outcome)) {
       printLine("File not found - " + upperCase(source));
       printCount(0);

@@ -2,7 +2,7 @@
 // The program's own command interpreter, for a host whose interpreter does not know COPY. It
 // runs a command in-process and prints what the DOS interpreter would print, at the console's
 // cursor. It knows one command, COPY source target; a copy that goes wrong is reported on the
-// screen and never ends the run.
+// screen and never ends the run. Ctrl+Break during a copy abandons it and ends the run.
 
 #include "console/console.h"
 #include "console/text.h"

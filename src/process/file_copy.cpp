@@ -1,10 +1,13 @@
 #include "process/file_copy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "host/file_guard.h"
 
 namespace cdmark {
 namespace {
@@ -12,29 +15,6 @@ namespace {
 using Kind = CopyOutcome::Kind;
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-
-// The source, open for reading, closed however the copy ends.
-class OpenSource {
- public:
-  OpenSource(host::FileSystem& fileSystem, host::FileHandle handle)
-      : fileSystem_(fileSystem), handle_(handle) {}
-  ~OpenSource() {
-    if (handle_) fileSystem_.close(*handle_);
-  }
-  OpenSource(const OpenSource&) = delete;
-  OpenSource& operator=(const OpenSource&) = delete;
-
-  host::FileHandle handle() const { return *handle_; }
-  host::HostStatus close() {
-    const host::HostStatus closed = fileSystem_.close(*handle_);
-    handle_.reset();
-    return closed;
-  }
-
- private:
-  host::FileSystem& fileSystem_;
-  std::optional<host::FileHandle> handle_;
-};
 
 // The temporary target, removed again unless it was put in the target's place.
 class TemporaryTarget {
@@ -63,37 +43,61 @@ class TemporaryTarget {
 
 CopyOutcome refusedBy(Kind kind, host::DosError error) { return {kind, error}; }
 
-// Every byte of the source into the temporary, chunk by chunk at the same offsets.
-CopyOutcome copyBytes(host::FileSystem& fileSystem, const OpenSource& source,
-                      const TemporaryTarget& temporary) {
+// The target as it stands, when there is one to compare: a target that cannot be opened is
+// not the source, which this program has just opened.
+bool isTheSource(host::FileSystem& fileSystem, std::string_view target,
+                 const host::FileIdentity& source) {
+  const auto opened = fileSystem.open(target, host::OpenAccess::readOnly);
+  if (!opened.ok()) return false;
+  const host::FileGuard existing(fileSystem, opened.value());
+  const auto facts = fileSystem.facts(existing.handle());
+  return facts.ok() && facts.value().identity == source;
+}
+
+// The first `length` bytes of the source into the temporary, piece by piece at the same
+// offsets. A source that grows meanwhile adds nothing; one that shrinks ends the copy early.
+CopyOutcome copyBytes(host::FileSystem& fileSystem, const host::FileGuard& source,
+                      const TemporaryTarget& temporary, std::int64_t length,
+                      const std::function<bool()>& broken) {
   std::vector<std::uint8_t> chunk(kChunkBytes);
-  for (std::int64_t offset = 0;;) {
-    const host::HostResult<std::size_t> read = fileSystem.readAt(source.handle(), offset, chunk);
+  for (std::int64_t offset = 0; offset < length;) {
+    if (broken()) return {Kind::brokenOff, {}};
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(length - offset, kChunkBytes));
+    const host::HostResult<std::size_t> read =
+        fileSystem.readAt(source.handle(), offset, std::span(chunk).first(wanted));
     if (!read.ok()) return refusedBy(Kind::sourceRefused, read.error());
     if (read.value() == 0) return {};
-    const std::span<const std::uint8_t> bytes(chunk.data(), read.value());
+    const std::span<const std::uint8_t> bytes(chunk.data(), std::min(read.value(), wanted));
     const host::HostResult<std::size_t> written =
         fileSystem.writeAt(temporary.handle(), offset, bytes);
     if (!written.ok()) return refusedBy(Kind::targetRefused, written.error());
     if (written.value() < bytes.size()) return {Kind::diskFull, {}};
     offset += static_cast<std::int64_t>(bytes.size());
   }
+  return {};
 }
 
 }  // namespace
 
 CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source,
-                     std::string_view target) {
+                     std::string_view target, const std::function<bool()>& broken) {
   const host::HostResult<host::FileHandle> opened =
       fileSystem.open(source, host::OpenAccess::readOnly);
   if (!opened.ok()) return refusedBy(Kind::sourceRefused, opened.error());
-  OpenSource input(fileSystem, opened.value());
+  host::FileGuard input(fileSystem, opened.value());
+  const host::HostResult<host::FileFacts> facts = fileSystem.facts(input.handle());
+  if (!facts.ok()) return refusedBy(Kind::sourceRefused, facts.error());
+  if (!facts.value().regular) return {Kind::notAFile, {}};
+  if (isTheSource(fileSystem, target, facts.value().identity)) return {Kind::ontoItself, {}};
 
   const host::HostResult<host::FileHandle> created = fileSystem.createTemporaryBeside(target);
   if (!created.ok()) return refusedBy(Kind::targetRefused, created.error());
   TemporaryTarget output(fileSystem, created.value());
+  const host::HostStatus access = fileSystem.takeAccessOf(input.handle(), output.handle());
+  if (!access.ok()) return refusedBy(Kind::targetRefused, access.error());
 
-  const CopyOutcome copied = copyBytes(fileSystem, input, output);
+  const CopyOutcome copied = copyBytes(fileSystem, input, output, facts.value().size, broken);
   if (copied.kind != Kind::copied) return copied;
   const host::HostStatus closed = input.close();
   if (!closed.ok()) return refusedBy(Kind::sourceRefused, closed.error());

@@ -1,8 +1,11 @@
 #pragma once
 // Copying one file onto another through the host's file services, the way the built-in COPY
 // does it: the target is written as a temporary file beside it and only put in its place when
-// every byte is there, so a target is never left half written.
+// every byte is there, so a target is never left half written. The copy takes the bytes the
+// source held when it began, gets the source's permission bits, and can be broken off between
+// two pieces, leaving nothing behind.
 
+#include <functional>
 #include <string_view>
 
 #include "host/file_system.h"
@@ -16,12 +19,16 @@ struct CopyOutcome {
     sourceRefused,  // the source could not be opened or read
     targetRefused,  // the target could not be created, written or put in place
     diskFull,       // a write moved fewer bytes than it was given
+    notAFile,       // the source is a device, a pipe or a directory: it has no end to copy to
+    ontoItself,     // the target is the source under another name
+    brokenOff,      // `broken` said so between two pieces; no target was made
   };
   Kind kind = Kind::copied;
   host::DosError error{};  // what the host said, for the two refusals
 };
 
+// `broken` is asked before each piece is copied.
 CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source,
-                     std::string_view target);
+                     std::string_view target, const std::function<bool()>& broken);
 
 }  // namespace cdmark

@@ -273,7 +273,7 @@ TEST_F(AreaFileFaultTest, OpeningWhileOpenLeavesTheFirstOpenUntilEveryFileIsClos
   area.openAreaFile();
   EXPECT_EQ(area.areaFileNumber(), 2);
   area.closeAreaFile();
-  EXPECT_EQ(files.openHandleCount(), 1u);
+  EXPECT_EQ(files.openHandleCount(), 2u);  // the first opening, and the run's hold on the file
   area.openAreaFile();  // number 2 is free again; 1 is still taken
   EXPECT_EQ(area.areaFileNumber(), 2);
   area.closeAllFiles();
@@ -298,10 +298,12 @@ TEST_F(AreaFileFaultTest, FailedOpenTakesTheNumberButRegistersNoFile) {
   EXPECT_EQ(area.openFileCount(), 0u);
 }
 
-TEST_F(AreaFileFaultTest, NameIsTheUpperCasedBasePathAndTheDatabaseBelowIt) {
+// The host matches names without regard to case; the base path goes to it as typed, so that
+// it can prefer the exact spelling over a twin that differs only in case.
+TEST_F(AreaFileFaultTest, NameIsTheBasePathAsTypedAndTheDatabaseBelowIt) {
   AreaFile lower(files, "c:\\bbs");
   lower.openAreaFile();
-  EXPECT_EQ(files.callsOf(FileCall::open).back().name, kDatabase);
+  EXPECT_EQ(files.callsOf(FileCall::open).back().name, "c:\\bbs\\MWORK\\FAREA.DAT");
 }
 
 }  // namespace

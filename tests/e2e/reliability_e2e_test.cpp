@@ -380,9 +380,10 @@ TEST(BreakAtQuestionE2eTest, EndsAtOnceWithNothingWrittenOrCopied) {
 // ---------------------------------------------------------------------------------------------
 
 // An interpreter that copies and then cuts both files to their first area: the backup matches,
-// and the pass goes on over the count taken before. The areas past the new end read as blank
-// and are skipped, so nothing is written there and the file keeps its new length.
-TEST(ShrunkBoardE2eTest, AreasPastTheNewEndAreSkippedAndNothingIsWrittenThere) {
+// but the database no longer holds the areas counted before the copy, so the copy went wrong
+// somewhere and the run ends with 61 before any record changes. (Areas past an end that moves
+// during the pass itself read as blank and are skipped: the marking run tests show that.)
+TEST(ShrunkBoardE2eTest, ADatabaseCutShortByTheCopyEndsWith61AndNothingIsWritten) {
   const std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, 0), areaBytes(2, kFlagBit1, 0),
                                            areaBytes(3, kFlagBit1, 0), areaBytes(4, kFlagBit1, 0)};
   const ScopedTempDir dir;
@@ -396,11 +397,10 @@ TEST(ShrunkBoardE2eTest, AreasPastTheNewEndAreSkippedAndNothingIsWrittenThere) {
   setup.setEnvironment["COMSPEC"] = interpreter.string();
   const FinishedRun finished = runToEnd(setup);
 
-  expectCleanEnd(finished);
-  EXPECT_EQ(lastAreaShown(finished), 4) << finished;
-  EXPECT_EQ(differencesBetween(board.areas(), {markedOnCd(original[0], kCd)}),
-            std::vector<std::string>{});
-  EXPECT_EQ(differencesBetween(board.backupAreas(), {original[0]}), std::vector<std::string>{});
+  EXPECT_EQ(finished.end, ProcessEnd::exitedWith(61)) << finished;
+  EXPECT_NE(finished.row(7).find("Error 61 at pgm-ctr: 412"), std::string::npos) << finished;
+  EXPECT_EQ(lastAreaShown(finished), 0) << finished;
+  EXPECT_EQ(differencesBetween(board.areas(), {original[0]}), std::vector<std::string>{});
 }
 
 }  // namespace

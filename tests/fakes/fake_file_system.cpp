@@ -89,6 +89,17 @@ void FakeFileSystem::shortWrite(int nth, std::size_t moved, Repeat repeat) {
   shortWrites_.push_back({nth, moved, repeat});
 }
 
+void FakeFileSystem::shortRead(int nth, std::size_t moved, Repeat repeat) {
+  shortReads_.push_back({nth, moved, repeat});
+}
+
+bool FakeFileSystem::isHeld(std::string_view dosName) const {
+  const std::string name = normalise(dosName);
+  if (heldElsewhere_.count(name) != 0) return true;
+  return std::any_of(handles_.begin(), handles_.end(),
+                     [&](const auto& open) { return open.second.holding && open.second.name == name; });
+}
+
 void FakeFileSystem::shrinkBeforeRead(int nth, std::string_view dosName, std::size_t newSize) {
   shrinks_.push_back({nth, normalise(dosName), newSize});
 }
@@ -208,9 +219,14 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
   if (!allows(handle->second.access, FileCall::readAt)) return DosError{finish(dos_error::accessDenied)};
+  const int nth = callCount(FileCall::readAt);
   const std::vector<std::uint8_t>& data = files_[handle->second.name];
   const auto start = static_cast<std::size_t>(offset);
-  const std::size_t moved = start >= data.size() ? 0 : std::min(bytes.size(), data.size() - start);
+  std::size_t moved = start >= data.size() ? 0 : std::min(bytes.size(), data.size() - start);
+  for (const ShortWrite& cut : shortReads_) {
+    const bool hits = cut.repeat == Repeat::once ? nth == cut.nth : nth >= cut.nth;
+    if (hits) moved = std::min(moved, cut.moved);
+  }
   std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(start, data.size())), moved,
               bytes.begin());
   current().moved = moved;
@@ -261,6 +277,46 @@ host::HostStatus FakeFileSystem::close(FileHandle file) {
   if (handle == handles_.end()) return DosError{finish(injected.value_or(dos_error::invalidHandle))};
   handles_.erase(handle);
   if (injected) return DosError{finish(*injected)};
+  succeed();
+  return host::Done{};
+}
+
+host::HostResult<host::FileFacts> FakeFileSystem::facts(FileHandle file) {
+  if (const auto injected = begin({.kind = FileCall::facts, .handle = file})) {
+    return DosError{finish(*injected)};
+  }
+  const auto handle = handles_.find(file);
+  if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
+  succeed();
+  const std::string& name = handle->second.name;
+  return host::FileFacts{{1, std::hash<std::string>()(name)}, true,
+                         static_cast<std::int64_t>(files_[name].size())};
+}
+
+host::HostResult<FileHandle> FakeFileSystem::openExclusive(std::string_view dosName) {
+  const std::string name = normalise(dosName);
+  RecordedCall call{
+      .kind = FileCall::openExclusive, .name = std::string(dosName), .access = OpenAccess::readOnly};
+  if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
+  if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
+  if (isHeld(name)) return DosError{finish(dos_error::sharingViolation)};
+  if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
+  const FileHandle handle = takeHandle(name, OpenAccess::readOnly, false);
+  handles_[handle].holding = true;
+  current().handle = handle;
+  succeed();
+  return handle;
+}
+
+host::HostStatus FakeFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
+  if (const auto injected = begin({.kind = FileCall::takeAccessOf, .handle = temporary})) {
+    return DosError{finish(*injected)};
+  }
+  const auto source = handles_.find(model);
+  const auto target = handles_.find(temporary);
+  if (source == handles_.end() || target == handles_.end() || !target->second.temporary) {
+    return DosError{finish(dos_error::invalidHandle)};
+  }
   succeed();
   return host::Done{};
 }

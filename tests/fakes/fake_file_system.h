@@ -2,8 +2,9 @@
 // An in-memory file system behind the host seam. Files are keyed by their DOS name (a-z
 // upper-cased, "/" read as "\"), every call is recorded, and any call can be made to fail the
 // way a host fails: a DOS error on the k-th call of a kind, an open refused in one access mode
-// only, a write that moves only part of its bytes or none, a file that shrinks between two
-// reads, a disk that fills, and a limit on open handles.
+// only, a write that moves only part of its bytes or none, a read that hands a record over in
+// pieces, a file that shrinks between two reads, a disk that fills, a file another run holds,
+// and a limit on open handles.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ enum class FileCall {
   createTemporaryBeside,
   commitTemporary,
   discardTemporary,
+  facts,
+  openExclusive,
+  takeAccessOf,
 };
 
 // What one call asked for and how it ended.
@@ -74,6 +78,11 @@ class FakeFileSystem : public host::FileSystem {
   void refuseOpen(host::OpenAccess access, int dosError, std::string_view dosName = {});
   // The nth write moves only `moved` bytes (0: none) and reports no error.
   void shortWrite(int nth, std::size_t moved, Repeat repeat = Repeat::once);
+  // The nth read moves at most `moved` bytes and reports no error; the caller reads on.
+  void shortRead(int nth, std::size_t moved, Repeat repeat = Repeat::once);
+  // Another run holds the file: openExclusive on it is refused with a sharing violation.
+  void holdByAnotherRun(std::string_view dosName) { heldElsewhere_.insert(normalise(dosName)); }
+  bool isHeld(std::string_view dosName) const;
   // Room left on the disk: writes that would grow the files beyond it move only what fits.
   void limitFreeSpace(std::size_t bytes) { freeBytes_ = bytes; }
   // Opens, creations and temporaries beyond this many open handles fail with DOS 4.
@@ -101,7 +110,11 @@ class FakeFileSystem : public host::FileSystem {
                                         std::span<const std::uint8_t> bytes) override;
   host::HostResult<std::int64_t> size(host::FileHandle file) override;
   host::HostStatus close(host::FileHandle file) override;
+  // Every file is an ordinary one, its identity its name: the fake knows no links.
+  host::HostResult<host::FileFacts> facts(host::FileHandle file) override;
+  host::HostResult<host::FileHandle> openExclusive(std::string_view dosName) override;
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
+  host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;
   host::HostStatus commitTemporary(host::FileHandle temporary, std::string_view dosTarget) override;
   void discardTemporary(host::FileHandle temporary) override;
 
@@ -131,6 +144,7 @@ class FakeFileSystem : public host::FileSystem {
     std::string name;
     host::OpenAccess access;
     bool temporary;
+    bool holding = false;  // opened by openExclusive
   };
 
   // Records the call, counts it, runs the hooks; the injected DOS error, if any.
@@ -154,6 +168,8 @@ class FakeFileSystem : public host::FileSystem {
   std::vector<Fault> faults_;
   std::vector<Refusal> refusals_;
   std::vector<ShortWrite> shortWrites_;
+  std::vector<ShortWrite> shortReads_;
+  std::set<std::string> heldElsewhere_;
   std::vector<Shrink> shrinks_;
   std::optional<std::size_t> freeBytes_;
   std::optional<std::size_t> handleLimit_;

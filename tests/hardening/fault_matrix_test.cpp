@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,10 +113,10 @@ std::optional<Report> reportOnScreen(const ScreenModel& screen) {
   return std::nullopt;
 }
 
-std::optional<int> lastRefusal(const FakeFileSystem& files, FileCall kind) {
+std::optional<int> lastRefusal(const FakeFileSystem& files, std::set<FileCall> kinds) {
   std::optional<int> refusal;
-  for (const auto& call : files.callsOf(kind)) {
-    if (call.failed) refusal = call.dosError;
+  for (const auto& call : files.calls()) {
+    if (kinds.count(call.kind) != 0 && call.failed) refusal = call.dosError;
   }
   return refusal;
 }
@@ -131,19 +132,23 @@ int tableCode(std::optional<int> dosError) {
 std::optional<int> codeTheTablesGive(unsigned location, const FakeFileSystem& files) {
   switch (static_cast<FailureLocation>(location)) {
     case FailureLocation::backupDiffers:
+    case FailureLocation::databaseShortAfterCopy:
       return static_cast<int>(FailureCode::diskFull);
     case FailureLocation::backupMissing:
       return static_cast<int>(FailureCode::fileNotFound);
     case FailureLocation::openRefused:
+      return tableCode(lastRefusal(files, {FileCall::open}));
     case FailureLocation::backupOpen:
-      return tableCode(lastRefusal(files, FileCall::open));
+      return tableCode(lastRefusal(files, {FileCall::open, FileCall::facts}));
+    case FailureLocation::openHeldByAnotherRun:
+      return tableCode(lastRefusal(files, {FileCall::openExclusive}));
     case FailureLocation::openCreate:
-      return tableCode(lastRefusal(files, FileCall::createEmpty));
+      return tableCode(lastRefusal(files, {FileCall::createEmpty}));
     case FailureLocation::readTransfer:
     case FailureLocation::backupRead:
-      return tableCode(lastRefusal(files, FileCall::readAt));
+      return tableCode(lastRefusal(files, {FileCall::readAt}));
     case FailureLocation::countSize:
-      return tableCode(lastRefusal(files, FileCall::size));
+      return tableCode(lastRefusal(files, {FileCall::size}));
     case FailureLocation::writeTransfer: {
       std::optional<int> code;
       for (const auto& call : files.callsOf(FileCall::writeAt)) {
@@ -163,7 +168,8 @@ bool copySourceCloseRefused(const FakeFileSystem& files) {
   std::optional<host::FileHandle> source;
   for (const auto& call : files.calls()) {
     if (call.kind == FileCall::createTemporaryBeside) break;
-    if (call.kind == FileCall::open && !call.failed && call.access == host::OpenAccess::readOnly) {
+    if (call.kind == FileCall::open && !call.failed && call.access == host::OpenAccess::readOnly &&
+        FakeFileSystem::normalise(call.name) == kDatabase) {
       source = call.handle;
     }
   }
@@ -245,8 +251,9 @@ class FaultMatrix {
     }
 
     const std::optional<Report> report = reportOnScreen(run.console.screen());
-    const bool mustComplete =
-        !met || (fault.kind == FileCall::close && !copySourceCloseRefused(run.files));
+    // A read handed over in pieces is read on: the run goes as though it came whole.
+    const bool mustComplete = !met || fault.effect == FaultEffect::readInPieces ||
+                              (fault.kind == FileCall::close && !copySourceCloseRefused(run.files));
     if (exitStatus == 0) {
       if (report) result.misended.push_back("a report on the screen, but exit status 0");
       if (!verdict.everyEligibleMarked())

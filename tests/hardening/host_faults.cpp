@@ -19,6 +19,9 @@ constexpr FileCall kFailableCalls[] = {
     FileCall::close,
     FileCall::createTemporaryBeside,
     FileCall::commitTemporary,
+    FileCall::facts,
+    FileCall::openExclusive,
+    FileCall::takeAccessOf,
 };
 
 std::string effectName(const HostFault& fault) {
@@ -36,6 +39,8 @@ std::string effectName(const HostFault& fault) {
       return std::to_string(kPastTheFlags) + " bytes moved, then nothing";
     case FaultEffect::shrinks:
       return "FAREA.DAT cut to " + std::to_string(kShrunkLength) + " bytes";
+    case FaultEffect::readInPieces:
+      return "read moves at most " + std::to_string(kReadPiece) + " bytes";
   }
   return "?";
 }
@@ -55,6 +60,7 @@ std::vector<HostFault> faultCatalogue() {
     for (const int error : kHostErrors) {
       faults.push_back({FileCall::writeAt, FaultEffect::partThenError, error, repeat});
     }
+    faults.push_back({FileCall::readAt, FaultEffect::readInPieces, 0, repeat});
   }
   // A file is cut once; there is nothing to repeat.
   faults.push_back({FileCall::readAt, FaultEffect::shrinks, 0, Repeat::once});
@@ -84,6 +90,9 @@ void inject(fakes::FakeFileSystem& files, const HostFault& fault, int k,
     case FaultEffect::shrinks:
       files.shrinkBeforeRead(k, database, kShrunkLength);
       break;
+    case FaultEffect::readInPieces:
+      files.shortRead(k, kReadPiece, fault.repeat);
+      break;
   }
 }
 
@@ -111,6 +120,12 @@ std::string kindName(FileCall kind) {
       return "commitTemporary";
     case FileCall::discardTemporary:
       return "discardTemporary";
+    case FileCall::facts:
+      return "facts";
+    case FileCall::openExclusive:
+      return "openExclusive";
+    case FileCall::takeAccessOf:
+      return "takeAccessOf";
   }
   return "?";
 }

@@ -16,6 +16,7 @@ enum class FaultEffect {
   partThenError,    // the same, then the next write is refused with `dosError`
   partThenNothing,  // the same, then the next write moves nothing
   shrinks,          // another program cuts FAREA.DAT short before the read
+  readInPieces,     // a read hands over at most kReadPiece bytes, as network file systems do
 };
 
 struct HostFault {
@@ -27,6 +28,8 @@ struct HostFault {
 
 // Where a shrinking database is cut: two whole records and a piece of the third.
 inline constexpr std::size_t kShrunkLength = 2 * 4096 + 100;
+// A record arrives as this many bytes and then the rest.
+inline constexpr std::size_t kReadPiece = 1300;
 // Just past the flags byte (1262) and short of the offline CD (1272).
 inline constexpr std::size_t kPastTheFlags = 1265;
 

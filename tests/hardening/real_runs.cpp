@@ -99,6 +99,7 @@ AllowedCodes codesForHostError(int hostError) {
     std::set<int> allowed = refused;
     switch (static_cast<FailureLocation>(location)) {
       case FailureLocation::backupDiffers:
+      case FailureLocation::databaseShortAfterCopy:
         return std::set<int>{codeOf(FailureCode::diskFull)};
       case FailureLocation::backupMissing:
         return std::set<int>{codeOf(FailureCode::fileNotFound)};
@@ -110,6 +111,7 @@ AllowedCodes codesForHostError(int hostError) {
         allowed.insert(codeOf(FailureCode::diskFull));
         return allowed;
       case FailureLocation::openRefused:
+      case FailureLocation::openHeldByAnotherRun:
       case FailureLocation::openCreate:
       case FailureLocation::countSize:
       case FailureLocation::backupOpen:

@@ -257,8 +257,9 @@ TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyAndLeavesTheTargetAlone) {
       {"commit refused",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::commitTemporary, 1, 5); },
        "Access denied"},
+      // The first close is of the old target, opened to see that it is not the source.
       {"source close refused",
-       [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::close, 1, 6); },
+       [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::close, 2, 6); },
        "General failure"},
   };
   const std::vector<std::uint8_t> source(100000, 0x5A);
