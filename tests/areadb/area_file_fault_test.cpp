@@ -306,5 +306,71 @@ TEST_F(AreaFileFaultTest, NameIsTheBasePathAsTypedAndTheDatabaseBelowIt) {
   EXPECT_EQ(files.callsOf(FileCall::open).back().name, "c:\\bbs\\MWORK\\FAREA.DAT");
 }
 
+// Network and user-space file systems hand a record over in pieces: the record is read on
+// until it is whole, and only the part past the end of the file is zero.
+TEST_F(AreaFileFaultTest, ARecordHandedOverInPiecesIsReadWhole) {
+  struct Case {
+    const char* what;
+    std::size_t piece;
+    fakes::Repeat repeat;
+  };
+  const Case cases[] = {
+      {"1300 bytes, then the rest", 1300, fakes::Repeat::once},
+      {"1300 bytes at a time", 1300, fakes::Repeat::fromThenOn},
+      {"one byte at a time", 1, fakes::Repeat::fromThenOn},
+  };
+  Bytes database(2 * 4096 + 1000);
+  for (std::size_t i = 0; i < database.size(); ++i) database[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  for (const Case& c : cases) {
+    FakeFileSystem pieces;
+    pieces.setFile(kDatabase, database);
+    pieces.shortRead(1, c.piece, c.repeat);
+    AreaFile file(pieces, kBase);
+    file.openAndReadArea(2);
+    EXPECT_EQ(Bytes(file.sharedRecord()->bytes.begin(), file.sharedRecord()->bytes.end()),
+              Bytes(database.begin() + 4096, database.begin() + 2 * 4096))
+        << c.what;
+    file.readArea(3);
+    Bytes tail(database.begin() + 2 * 4096, database.end());
+    tail.resize(4096, 0);
+    EXPECT_EQ(Bytes(file.sharedRecord()->bytes.begin(), file.sharedRecord()->bytes.end()), tail)
+        << c.what;
+  }
+}
+
+// A read that fails after a first piece is a failed read, not a record with a zero tail.
+TEST_F(AreaFileFaultTest, APieceThenARefusalIsAFailedRead) {
+  files.shortRead(1, 1300);
+  files.failCall(FileCall::readAt, 2, kGeneralFailure);
+  const auto failure = raisedFailure([&] { area.openAndReadArea(1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(static_cast<int>(failure->location), static_cast<int>(FailureLocation::readTransfer));
+}
+
+// The first opening holds the file for the run; one that another run holds ends with the
+// sharing-violation code, and the opening made for the count is closed again.
+TEST_F(AreaFileFaultTest, AFileAnotherRunHoldsEndsWithTheSharingViolationCode) {
+  files.holdByAnotherRun(kDatabase);
+  const auto failure = raisedFailure([&] { area.openAndReadArea(1); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(static_cast<int>(failure->code), static_cast<int>(FailureCode::permissionDenied));
+  EXPECT_EQ(static_cast<int>(failure->location),
+            static_cast<int>(FailureLocation::openHeldByAnotherRun));
+  EXPECT_EQ(files.callCount(FileCall::readAt), 0);
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST_F(AreaFileFaultTest, TheRunHoldsTheFileFromTheFirstOpeningUntilEveryFileIsClosed) {
+  area.openAndReadArea(1);
+  area.closeAreaFile();
+  EXPECT_TRUE(files.isHeld(kDatabase));
+  area.openAndReadArea(2);
+  area.closeAreaFile();
+  EXPECT_EQ(files.callCount(FileCall::openExclusive), 1);
+  area.closeAllFiles();
+  EXPECT_FALSE(files.isHeld(kDatabase));
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
 }  // namespace
 }  // namespace cdmark

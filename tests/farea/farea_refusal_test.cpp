@@ -121,6 +121,29 @@ TEST(FareaRefusalTest, AReadThatFailsMidwayGivesNoHalfListing) {
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+// farea reads many records in one transfer; a host that hands them over in pieces still gives
+// every record whole. farea takes no hold on the file, so a run that holds it never stops it.
+TEST(FareaRefusalTest, RecordsHandedOverInPiecesAreListedWholeAndARunsHoldIsNoObstacle) {
+  fakes::FakeFileSystem whole;
+  fakes::FakeFileSystem pieces;
+  std::vector<std::uint8_t> database(4096 * 70, 0x20);
+  for (std::size_t n = 0; n < 70; ++n) database[n * 4096 + 1262] = static_cast<std::uint8_t>(n % 16);
+  for (fakes::FakeFileSystem* files : {&whole, &pieces}) {
+    files->addDirectory("B\\MWORK");
+    files->setFile("B\\MWORK\\FAREA.DAT", database);
+  }
+  pieces.shortRead(1, 1300, fakes::Repeat::fromThenOn);
+  pieces.holdByAnotherRun("B\\MWORK\\FAREA.DAT");
+  farea::FareaOutput fromWhole;
+  farea::FareaOutput fromPieces;
+  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, whole, true, fromWhole), 0) << fromWhole.err;
+  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, pieces, true, fromPieces), 0)
+      << fromPieces.err;
+  EXPECT_EQ(fromPieces.out, fromWhole.out);
+  EXPECT_GT(pieces.callCount(fakes::FileCall::readAt), whole.callCount(fakes::FileCall::readAt));
+  EXPECT_EQ(pieces.callCount(fakes::FileCall::openExclusive), 0);
+}
+
 TEST(FareaRefusalTest, ABadCommandLineShowsTheUsage) {
   const std::vector<std::vector<std::string>> bad = {
       {},       {"list"},      {"list", "B", "extra"},  {"show", "B"}, {"plan", "B"},

@@ -286,5 +286,66 @@ TEST_F(PosixFileSystemTest, DiscardedOrAbandonedTemporariesAreRemoved) {
   EXPECT_EQ(files.createTemporaryBeside(dos("NONE\\FAREA.002")).error().code, kPathNotFound);
 }
 
+// Case twins: each spelling reaches its own board, and a spelling of neither refuses to guess.
+TEST_F(PosixFileSystemTest, ATwinThatDiffersOnlyInCaseIsNeverTakenForTheNamedBoard) {
+  put("P/board/MWORK/FAREA.DAT", "lower");
+  put("P/BOARD/MWORK/FAREA.DAT", "upper");
+  EXPECT_EQ(contentsOf(dos("P\\board\\MWORK\\FAREA.DAT")), "lower");
+  EXPECT_EQ(contentsOf(dos("P\\BOARD\\MWORK\\FAREA.DAT")), "upper");
+  EXPECT_EQ(openError(dos("P\\Board\\MWORK\\FAREA.DAT")), kAccessDenied);
+  ASSERT_TRUE(files.createEmpty(dos("P\\board\\MWORK\\FAREA.002")).ok());
+  EXPECT_TRUE(fs::exists(temp.path() / "P/board/MWORK/FAREA.002"));
+  EXPECT_FALSE(fs::exists(temp.path() / "P/BOARD/MWORK/FAREA.002"));
+}
+
+// A link that leads nowhere would make its target, anywhere on the system, when created
+// through; a link to an existing file opens it as it is.
+TEST_F(PosixFileSystemTest, CreationNeverFollowsALink) {
+  fs::create_directories(temp.path() / "MWORK");
+  fs::create_symlink(temp.path() / "outside/NOLOGIN", temp.path() / "MWORK/FAREA.DAT");
+  EXPECT_EQ(files.createEmpty(dos("MWORK\\FAREA.DAT")).error().code, kAccessDenied);
+  EXPECT_FALSE(fs::exists(temp.path() / "outside"));
+  put("outside/NOLOGIN", "existing");
+  EXPECT_TRUE(files.createEmpty(dos("MWORK\\FAREA.DAT")).ok());
+  EXPECT_EQ(contentsOf(dos("MWORK\\FAREA.DAT")), "existing");
+}
+
+// Every handle of openExclusive is an open of its own: a second one is refused at once, as
+// another run's would be, while plain opens go on.
+TEST_F(PosixFileSystemTest, OnlyOneHolderAtATimeAndPlainOpensGoOn) {
+  put("FAREA.DAT", "records");
+  const auto first = files.openExclusive(dos("FAREA.DAT"));
+  ASSERT_TRUE(first.ok());
+  PosixFileSystem otherRun;
+  EXPECT_EQ(otherRun.openExclusive(dos("FAREA.DAT")).error().code, 32);
+  EXPECT_EQ(openError(dos("FAREA.DAT")), 0);
+  EXPECT_EQ(contentsOf(dos("FAREA.DAT")), "records");
+  ASSERT_TRUE(files.close(first.value()).ok());
+  const auto after = otherRun.openExclusive(dos("FAREA.DAT"));
+  EXPECT_TRUE(after.ok());
+}
+
+TEST_F(PosixFileSystemTest, FactsTellOneFileUnderTwoNamesAndADeviceFromAFile) {
+  put("FAREA.DAT", "records");
+  put("OTHER.DAT", "records");
+  fs::create_hard_link(temp.path() / "FAREA.DAT", temp.path() / "HARD.002");
+  fs::create_symlink(temp.path() / "FAREA.DAT", temp.path() / "SOFT.002");
+  fs::create_symlink("/dev/zero", temp.path() / "ZERO.DAT");
+  const auto factsOf = [&](const std::string& name) {
+    const auto file = files.open(dos(name), OpenAccess::readOnly);
+    EXPECT_TRUE(file.ok()) << name;
+    const FileFacts facts = files.facts(file.value()).value();
+    files.close(file.value());
+    return facts;
+  };
+  const FileFacts database = factsOf("FAREA.DAT");
+  EXPECT_TRUE(database.regular);
+  EXPECT_EQ(database.size, 7);
+  EXPECT_EQ(factsOf("HARD.002").identity, database.identity);
+  EXPECT_EQ(factsOf("SOFT.002").identity, database.identity);
+  EXPECT_FALSE(factsOf("OTHER.DAT").identity == database.identity);
+  EXPECT_FALSE(factsOf("ZERO.DAT").regular);
+}
+
 }  // namespace
 }  // namespace cdmark::host

@@ -147,5 +147,64 @@ TEST_F(MarkingRunTest, Exactly32767AreasAreAllProcessed) {
   EXPECT_EQ(row(24), "Processing File Area # 32767");
 }
 
+// A control byte in the base path would end or change the interpreter's command (a line feed
+// starts a second one); it is refused like the interpreter's own syntax, before anything runs.
+class ControlByteTest : public ExternalInterpreterTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(ControlByteTest, BasePathWithAControlByteIsRefusedBeforeTheInterpreterRuns) {
+  const std::string base = std::string("C:\\B") + GetParam() + "S";
+  files.addDirectory(base + "\\MWORK");
+  files.setFile(base + "\\MWORK\\FAREA.DAT", original);
+  EXPECT_TRUE(failedWith(64, base + " 2"));
+  EXPECT_TRUE(runner.runs.empty());
+  EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ControlByteTest, ::testing::Values('\n', '\r', '\x01', '\x1b', '\x1f', '\x7f'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                           return "Byte" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// Another run holds the database: this one ends with the sharing-violation code (70) at the
+// count, before the question, the copy or any record; nothing changes.
+TEST_F(MarkingRunTest, ABoardAnotherRunHoldsIsRefusedWith70AndNothingChanges) {
+  const auto original = joined({areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
+  files.setFile(kDatabase, original);
+  files.setFile(kBackup, "the earlier backup");
+  files.holdByAnotherRun(kDatabase);
+  EXPECT_EQ(run("C:\\BBS 2"), 70);
+  EXPECT_EQ(row(2).rfind("Error 70 at pgm-ctr: 220", 0), 0u) << row(2);
+  EXPECT_EQ(files.fileBytes(kDatabase), original);
+  EXPECT_EQ(files.fileBytes(kBackup), std::vector<std::uint8_t>(
+                                          {'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r',
+                                           ' ', 'b', 'a', 'c', 'k', 'u', 'p'}));
+  EXPECT_EQ(files.callCount(fakes::FileCall::createTemporaryBeside), 0);
+  EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 0);
+}
+
+// Ctrl+Break while the built-in COPY runs abandons the copy between two pieces: no temporary is
+// left, the earlier backup stays, no area is processed, and the run ends as a break ends it.
+TEST_F(MarkingRunTest, CtrlBreakDuringTheCopyAbandonsItAndMarksNothing) {
+  std::vector<std::vector<std::uint8_t>> areas(40, areaRecord(kEligible, 0));  // 160 KiB
+  setAreas(areas);
+  files.setFile(kBackup, joined({areaRecord(0, 0)}));
+  files.beforeCall = [&](const fakes::RecordedCall& call) {
+    if (call.kind == fakes::FileCall::writeAt) fake.breakFlag.set = true;
+  };
+  const int status = run("C:\\BBS 5");
+  EXPECT_NE(status, 61);
+  EXPECT_NE(status, 53);
+  EXPECT_EQ(files.fileBytes(kDatabase), joined(areas));
+  EXPECT_EQ(files.fileBytes(kBackup), joined({areaRecord(0, 0)}));
+  EXPECT_EQ(files.fileNames(), (std::vector<std::string>{kBackup, kDatabase}));
+  EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 1);
+  EXPECT_EQ(files.callCount(fakes::FileCall::commitTemporary), 0);
+  for (int n = 1; n <= 25; ++n) {
+    EXPECT_EQ(row(n).find("Processing"), std::string::npos) << row(n);
+    EXPECT_EQ(row(n).find("Error"), std::string::npos) << row(n);
+  }
+  EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
 }  // namespace
 }  // namespace cdmark::testing

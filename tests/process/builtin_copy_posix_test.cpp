@@ -1,8 +1,11 @@
 // The built-in COPY against the real file system, in a directory of its own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -96,6 +99,99 @@ TEST_F(BuiltinCopyOnDiskTest, AMissingTargetDirectoryIsReported) {
   EXPECT_EQ(row(2), "        0 file(s) copied.");
   EXPECT_EQ(entries(), std::vector<std::string>{"FAREA.DAT"});
 }
+
+// A link is another name for the same file: comparing names cannot see it, comparing files can.
+TEST_F(BuiltinCopyOnDiskTest, ABackupThatIsTheSourceUnderAnotherNameIsRefused) {
+  struct Case {
+    const char* what;
+    void (*link)(const fs::path& source, const fs::path& target);
+  };
+  const Case cases[] = {
+      {"hard link", [](const fs::path& s, const fs::path& t) { fs::create_hard_link(s, t); }},
+      {"symbolic link", [](const fs::path& s, const fs::path& t) { fs::create_symlink(s, t); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(directory.path() / "MWORK");
+    fs::create_directory(directory.path() / "MWORK");
+    console.clearScreen();
+    write("MWORK/FAREA.DAT", "the only records");
+    c.link(directory.path() / "MWORK/FAREA.DAT", directory.path() / "MWORK/FAREA.002");
+    copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    EXPECT_EQ(row(1), "File cannot be copied onto itself") << c.what;
+    EXPECT_EQ(row(2), "        0 file(s) copied.") << c.what;
+    EXPECT_EQ(contents("MWORK/FAREA.DAT"), "the only records") << c.what;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"FAREA.002", "FAREA.DAT"})) << c.what;
+  }
+}
+
+// A device never ends: /dev/zero would fill the disk. Nothing is made.
+TEST_F(BuiltinCopyOnDiskTest, ASourceThatIsNoOrdinaryFileIsRefused) {
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    fs::remove_all(directory.path() / "MWORK");
+    fs::create_directory(directory.path() / "MWORK");
+    console.clearScreen();
+    fs::create_symlink(device, directory.path() / "MWORK/FAREA.DAT");
+    copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    EXPECT_EQ(row(1), "        0 file(s) copied.") << device;
+    EXPECT_EQ(entries(), std::vector<std::string>{"FAREA.DAT"}) << device;
+  }
+}
+
+// A backup that is a link to a file elsewhere is replaced by the copy; the file it led to is
+// never written.
+TEST_F(BuiltinCopyOnDiskTest, ABackupLinkIsReplacedNotWrittenThrough) {
+  write("MWORK/FAREA.DAT", "records");
+  write("elsewhere", "someone else's file");
+  fs::create_symlink(directory.path() / "elsewhere", directory.path() / "MWORK/FAREA.002");
+  copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+  EXPECT_EQ(row(1), "        1 file(s) copied.");
+  EXPECT_FALSE(fs::is_symlink(directory.path() / "MWORK/FAREA.002"));
+  EXPECT_EQ(contents("MWORK/FAREA.002"), "records");
+  EXPECT_EQ(contents("elsewhere"), "someone else's file");
+}
+
+struct AccessCase {
+  mode_t databaseMode;
+  mode_t umask;
+};
+
+std::string accessCaseName(const ::testing::TestParamInfo<AccessCase>& info) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Mode%04oUmask%03o", static_cast<unsigned>(info.param.databaseMode),
+                static_cast<unsigned>(info.param.umask));
+  return name;
+}
+
+class BackupAccessTest : public BuiltinCopyOnDiskTest,
+                         public ::testing::WithParamInterface<AccessCase> {};
+
+// The backup is as closed as the database, whatever the umask: a 0600 database never gets a
+// backup every local user can read, and a 0664 one keeps its group's access.
+TEST_P(BackupAccessTest, TheBackupTakesTheDatabasesPermissionBitsAndGroup) {
+  write("MWORK/FAREA.DAT", "records");
+  const fs::path database = directory.path() / "MWORK/FAREA.DAT";
+  ASSERT_EQ(::chmod(database.c_str(), GetParam().databaseMode), 0);
+  // Only root may give a file a group it is not in; elsewhere the group stays the user's own.
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown(database.c_str(), static_cast<uid_t>(-1), 65534), 0);
+  }
+  const mode_t umaskBefore = ::umask(GetParam().umask);
+  copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+  ::umask(umaskBefore);
+  struct stat backup {};
+  ASSERT_EQ(::stat((directory.path() / "MWORK/FAREA.002").c_str(), &backup), 0);
+  EXPECT_EQ(backup.st_mode & 07777, GetParam().databaseMode);
+  if (asRoot) {
+    EXPECT_EQ(backup.st_gid, 65534u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BackupAccessTest,
+                         ::testing::Values(AccessCase{0600, 022}, AccessCase{0640, 022},
+                                           AccessCase{0664, 022}, AccessCase{0600, 077},
+                                           AccessCase{0640, 077}, AccessCase{0664, 077}),
+                         accessCaseName);
 
 }  // namespace
 }  // namespace cdmark
