@@ -1,0 +1,246 @@
+// The real program over boards whose files are laid out to mislead it: twins whose names differ
+// only in case, links where files should be, a directory that cannot be read, and two runs at
+// once. Whatever the layout, a run changes only the board it was given, creates nothing outside
+// it, and either completes or ends through the failure report having changed nothing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/cdmark_run.h"
+#include "e2e/scoped_temp_dir.h"
+#include "hardening/real_board.h"
+#include "hardening/real_runs.h"
+
+namespace cdmark::hardening {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes boardOf(int areas, std::uint16_t seed) {
+  std::vector<Bytes> records;
+  for (int n = 0; n < areas; ++n) {
+    records.push_back(areaRecord(static_cast<std::uint16_t>(seed + n), n % 3 == 2 ? 0 : kFlagBit1, 0));
+  }
+  return joined(records);
+}
+
+// Every name below `directory` with the bytes of every file, and where each link leads.
+std::map<std::string, std::string> listingOf(const fs::path& directory) {
+  std::map<std::string, std::string> listing;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    const std::string name = entry.path().lexically_relative(directory).string();
+    if (entry.is_symlink()) {
+      listing[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      const Bytes bytes = bytesOfFile(entry.path()).value_or(Bytes());
+      listing[name] = std::string(bytes.begin(), bytes.end());
+    } else {
+      listing[name] = "<directory>";
+    }
+  }
+  return listing;
+}
+
+std::string reportText(const e2e::FinishedRun& run) {
+  const std::optional<Report> report = reportOf(run);
+  if (!report) return "no report";
+  return std::to_string(report->code) + " at " + std::to_string(report->location);
+}
+
+e2e::FinishedRun runOn(const std::string& basePath, std::map<std::string, std::string> environment = {}) {
+  e2e::RunSetup setup;
+  setup.arguments = {basePath, std::to_string(kRealRunCd)};
+  setup.setEnvironment = std::move(environment);
+  return e2e::runToEnd(setup);
+}
+
+// --- One mapping for every file -------------------------------------------------------------
+
+// P/board and P/BOARD each with a database and a backup: a run on either marks, backs up and
+// checks that board alone; the twin is left byte for byte, its listing too.
+TEST(BoardFilesE2eTest, ARunOnOneOfTwoCaseTwinsChangesThatOneAlone) {
+  for (const char* named : {"board", "BOARD"}) {
+    const e2e::ScopedTempDir scratch;
+    const fs::path root = scratch.path() / "P";
+    const std::string twin = std::string(named) == "board" ? "BOARD" : "board";
+    const Bytes namedBoard = boardOf(3, 100);
+    const Bytes twinBoard = boardOf(3, 200);
+    for (const auto& [name, bytes] : {std::pair{std::string(named), namedBoard}, {twin, twinBoard}}) {
+      fs::create_directories(root / name / "MWORK");
+      writeBytes(root / name / "MWORK" / "FAREA.DAT", bytes);
+      writeBytes(root / name / "MWORK" / "FAREA.002", Bytes(10, static_cast<std::uint8_t>(name[0])));
+    }
+    const auto twinBefore = listingOf(root / twin);
+
+    const e2e::FinishedRun run = runOn((root / named).string());
+
+    EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << named << "\n" << run;
+    EXPECT_EQ(bytesOfFile(root / named / "MWORK" / "FAREA.DAT"), fullyMarked(namedBoard, kRealRunCd))
+        << named;
+    EXPECT_EQ(bytesOfFile(root / named / "MWORK" / "FAREA.002"), namedBoard) << named;
+    EXPECT_EQ(listingOf(root / twin), twinBefore) << "twin of " << named;
+  }
+}
+
+// --- A directory that cannot be read ----------------------------------------------------------
+
+// The board's files in lower case, so every name is found by reading its directory, and every
+// directory read failing (EIO): the run must not take the names for absent, create FAREA.DAT
+// beside farea.dat and empty the old backup.
+TEST(BoardFilesE2eTest, ADirectoryThatCannotBeReadEndsTheRunAndCreatesNothing) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const e2e::ScopedTempDir scratch;
+  const fs::path mwork = scratch.path() / "B" / "mwork";
+  fs::create_directories(mwork);
+  const Bytes database = boardOf(2, 1);
+  writeBytes(mwork / "farea.dat", database);
+  writeBytes(mwork / "farea.002", Bytes(4096, 0x42));
+  const auto before = listingOf(scratch.path() / "B");
+
+  const e2e::FinishedRun run = runWrappedInPty(
+      {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=getdents64:error=EIO",
+       CDMARK_BINARY, (scratch.path() / "B").string(), std::to_string(kRealRunCd)});
+
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(57)) << run;
+  EXPECT_EQ(reportText(run).rfind("57 at ", 0), 0u) << run;
+  EXPECT_EQ(listingOf(scratch.path() / "B"), before);
+}
+
+// --- Links ------------------------------------------------------------------------------------
+
+// FAREA.002 as another name of FAREA.DAT: an interpreter writing the backup would write the
+// database. The run ends with 75 before any interpreter runs, and nothing changes.
+TEST(BoardFilesE2eTest, ABackupThatIsTheDatabaseEndsWith75BeforeTheCopy) {
+  struct Case {
+    const char* what;
+    bool symbolic;
+    bool external;
+  };
+  for (const Case& c : {Case{"hard link, built-in COPY", false, false},
+                        Case{"symbolic link, built-in COPY", true, false},
+                        Case{"hard link, outside interpreter", false, true},
+                        Case{"symbolic link, outside interpreter", true, true}}) {
+    const e2e::ScopedTempDir scratch;
+    const RealBoard board(scratch.path(), {boardOf(3, 7), std::nullopt});
+    const fs::path backup = board.workDirectory() / "FAREA.002";
+    if (c.symbolic) {
+      fs::create_symlink("FAREA.DAT", backup);
+    } else {
+      fs::create_hard_link(board.workDirectory() / "FAREA.DAT", backup);
+    }
+    const fs::path ran = scratch.path() / "interpreter-ran";
+    const fs::path interpreter = scratch.path() / "interpreter.sh";
+    writeBytes(interpreter, [&] {
+      const std::string script = "#!/bin/sh\n: > '" + ran.string() + "'\n: > '" + backup.string() + "'\n";
+      return Bytes(script.begin(), script.end());
+    }());
+    fs::permissions(interpreter, fs::perms::owner_all);
+    std::map<std::string, std::string> environment;
+    if (c.external) environment["COMSPEC"] = interpreter.string();
+    const auto before = listingOf(scratch.path() / "board");
+
+    const e2e::FinishedRun run = runOn(board.basePath(), environment);
+
+    EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(75)) << c.what << "\n" << run;
+    EXPECT_EQ(reportText(run), "75 at 410") << c.what;
+    EXPECT_FALSE(fs::exists(ran)) << c.what;
+    EXPECT_EQ(listingOf(scratch.path() / "board"), before) << c.what;
+  }
+}
+
+// A dangling link where FAREA.DAT should be: creating it through the link would make a file
+// anywhere on the system. The run ends with access denied (75) and creates nothing.
+TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {
+  const e2e::ScopedTempDir scratch;
+  const fs::path mwork = scratch.path() / "board" / "MWORK";
+  fs::create_directories(mwork);
+  const fs::path outside = scratch.path() / "x" / "NOLOGIN";
+  fs::create_directories(outside.parent_path());
+  fs::create_symlink(outside, mwork / "FAREA.DAT");
+
+  const e2e::FinishedRun run = runOn((scratch.path() / "board").string());
+
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(75)) << run;
+  EXPECT_EQ(reportText(run).rfind("75 at ", 0), 0u) << run;
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> " + outside.string()}}));
+}
+
+// FAREA.DAT a link to /dev/zero: the built-in COPY refuses a source that never ends instead of
+// filling the disk, and with no backup the run ends before any record.
+TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
+  const e2e::ScopedTempDir scratch;
+  const fs::path mwork = scratch.path() / "board" / "MWORK";
+  fs::create_directories(mwork);
+  fs::create_symlink("/dev/zero", mwork / "FAREA.DAT");
+
+  const e2e::FinishedRun run = runOn((scratch.path() / "board").string());
+
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(53)) << run;
+  EXPECT_NE(std::find(run.rows.begin(), run.rows.end(), "        0 file(s) copied."), run.rows.end())
+      << run;
+  EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> /dev/zero"}}));
+}
+
+// --- One run at a time --------------------------------------------------------------------------
+
+// A run with no terminal, as from cron: its screen rows go to standard error.
+pid_t startDetached(const std::string& basePath, const fs::path& errors) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setsid();
+  const int in = ::open("/dev/null", O_RDWR);
+  const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(in, 0);
+  ::dup2(in, 1);
+  ::dup2(err, 2);
+  ::unsetenv("COMSPEC");
+  const std::string cd = std::to_string(kRealRunCd);
+  ::execl(CDMARK_BINARY, CDMARK_BINARY, basePath.c_str(), cd.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+int exitStatusOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Two runs started together on one board: one completes, the other is refused with the
+// sharing-violation code (70) having changed nothing, so FAREA.002 always holds the board as
+// it was before the first run. A second run that starts only after the first has ended is no
+// race, and is counted apart.
+TEST(BoardFilesE2eTest, TwoRunsAtOnceNeverLoseTheBackupFromBeforeThem) {
+  constexpr int kRounds = 30;
+  constexpr int kAreas = 3000;
+  int raced = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const e2e::ScopedTempDir scratch;
+    const Bytes before = boardOf(kAreas, static_cast<std::uint16_t>(round));
+    const RealBoard board(scratch.path(), {before, std::nullopt});
+    const pid_t first = startDetached(board.basePath(), scratch.path() / "first.err");
+    const pid_t second = startDetached(board.basePath(), scratch.path() / "second.err");
+    std::vector<int> ends = {exitStatusOf(first), exitStatusOf(second)};
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(board.database(), fullyMarked(before, kRealRunCd)) << "round " << round;
+    if (ends == std::vector<int>{0, 0}) continue;  // one after the other: no race to judge
+    ++raced;
+    EXPECT_EQ(ends, (std::vector<int>{0, 70})) << "round " << round;
+    EXPECT_EQ(board.backup(), before) << "round " << round;
+    EXPECT_TRUE(board.strayFiles().empty()) << "round " << round;
+  }
+  std::cout << "two runs at once: " << raced << " of " << kRounds << " rounds raced\n";
+  EXPECT_GT(raced, 0) << "no round ran the two runs at the same time";
+}
+
+}  // namespace
+}  // namespace cdmark::hardening
