@@ -35,7 +35,10 @@ constexpr int kMostCalls = 200;
 struct FailurePoint {
   const char* name;
   const char* point;  // libfiu's name for the wrapped call
-  int hostError;      // the errno the call gives; 0 where the point cuts a write short instead
+  int hostError;      // the errno the call gives; 0 where the point cuts a transfer short instead
+  // The base path typed in another case than the board's directory has, so that every name is
+  // found by reading the directory: the runs that fail directory reads need it.
+  bool typedInOtherCase = false;
 };
 
 void PrintTo(const FailurePoint& point, std::ostream* out) { *out << point.name; }
@@ -73,13 +76,15 @@ class RealFaultsTest : public ::testing::TestWithParam<FailurePoint> {
     const auto met = scratch.path() / "met";
     // The shim enables its point from its constructor, which must run after the wrappers are
     // set up: it comes first in the list.
-    const e2e::FinishedRun run = e2e::runToEnd(
+    e2e::RunSetup setup =
         runOver(board, {{"LD_PRELOAD", std::string(kNthCallShim) + " " + kFiuWrappers},
                         {"CDMARK_FIU_POINT", point.point},
                         {"CDMARK_FIU_NTH", std::to_string(k)},
                         {"CDMARK_FIU_ERRNO", std::to_string(point.hostError)},
                         {"CDMARK_FIU_REPEAT", fromThenOn ? "1" : "0"},
-                        {"CDMARK_FIU_MET", met.string()}}));
+                        {"CDMARK_FIU_MET", met.string()}});
+    if (point.typedInOtherCase) setup.arguments.front() = (scratch.path() / "BOARD").string();
+    const e2e::FinishedRun run = e2e::runToEnd(setup);
     outcome.met = !bytesOfFile(met).value_or(Bytes()).empty();
     const std::optional<Report> report = reportOf(run);
     outcome.end = report ? std::to_string(report->code) + " at " + std::to_string(report->location)
@@ -139,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailurePoint{"OpenEROFS", "posix/io/oc/open", EROFS},
                       FailurePoint{"OpenEIO", "posix/io/oc/open", EIO},
                       FailurePoint{"PreadEIO", "posix/io/rw/pread", EIO},
+                      FailurePoint{"PreadInPieces", "posix/io/rw/pread/reduce", 0},
+                      FailurePoint{"OpendirEIO", "posix/io/dir/opendir", EIO, true},
+                      FailurePoint{"OpendirEACCES", "posix/io/dir/opendir", EACCES, true},
+                      FailurePoint{"ReaddirEIO", "posix/io/dir/readdir", EIO, true},
                       FailurePoint{"PwriteEIO", "posix/io/rw/pwrite", EIO},
                       FailurePoint{"PwriteENOSPC", "posix/io/rw/pwrite", ENOSPC},
                       FailurePoint{"PwriteEROFS", "posix/io/rw/pwrite", EROFS},
