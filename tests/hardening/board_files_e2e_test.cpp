@@ -157,6 +157,26 @@ TEST(BoardFilesE2eTest, ABackupThatIsTheDatabaseEndsWith75BeforeTheCopy) {
   }
 }
 
+// An interpreter that makes FAREA.002 another name of FAREA.DAT instead of a copy: the two
+// compare equal, but there is no backup. The check after the copy refuses it (75) before any
+// record changes.
+TEST(BoardFilesE2eTest, AnInterpreterThatLinksInsteadOfCopyingIsCaughtBeforeAnyRecord) {
+  const e2e::ScopedTempDir scratch;
+  const Bytes database = boardOf(3, 9);
+  const RealBoard board(scratch.path(), {database, std::nullopt});
+  const fs::path interpreter = scratch.path() / "interpreter.sh";
+  const std::string script = "#!/bin/sh\nln '" + (board.workDirectory() / "FAREA.DAT").string() +
+                             "' '" + (board.workDirectory() / "FAREA.002").string() + "'\n";
+  writeBytes(interpreter, Bytes(script.begin(), script.end()));
+  fs::permissions(interpreter, fs::perms::owner_all);
+
+  const e2e::FinishedRun run = runOn(board.basePath(), {{"COMSPEC", interpreter.string()}});
+
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(75)) << run;
+  EXPECT_EQ(reportText(run), "75 at 411") << run;
+  EXPECT_EQ(board.database(), database);
+}
+
 // A dangling link where FAREA.DAT should be: creating it through the link would make a file
 // anywhere on the system. The run ends with access denied (75) and creates nothing.
 TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,13 @@ struct AccessCase {
   mode_t databaseMode;
   mode_t umask;
 };
+
+void PrintTo(const AccessCase& c, std::ostream* out) {
+  char text[40];
+  std::snprintf(text, sizeof text, "mode %04o, umask %03o", static_cast<unsigned>(c.databaseMode),
+                static_cast<unsigned>(c.umask));
+  *out << text;
+}
 
 std::string accessCaseName(const ::testing::TestParamInfo<AccessCase>& info) {
   char name[32];
