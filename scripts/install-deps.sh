@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh GROUP...     groups: build test fuzz memcheck package
 #
 #   build     compiler, CMake, Ninja and the libraries cdmark links (scripts/demo.sh)
-#   test      the test suite: GoogleTest, libvterm, libfiu, strace, and the package test's tools
+#   test      the test suite: GoogleTest, libvterm, libfiu, strace, xfsprogs, and the package
+#             test's tools
 #   fuzz      clang and its libFuzzer runtime (scripts/fuzz.sh)
 #   memcheck  valgrind (scripts/valgrind-run.sh)
 #   package   what the Debian package is built and checked with
@@ -26,6 +27,7 @@ group_packages() {
       echo libvterm-dev         # the end-to-end runs read the screen back through a terminal emulator
       echo libfiu-dev fiu-utils # the real program's runs with failing system calls
       echo strace               # system calls failed on the real program
+      echo xfsprogs             # an XFS image whose files share extents, for the backup's clone
       group_packages package    # the package_deb test builds and checks the package
       ;;
     fuzz) echo clang libclang-rt-14-dev ;;  # the libFuzzer targets

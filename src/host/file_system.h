@@ -24,6 +24,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What one copyRange moved. Fewer bytes than asked, and no room, only where `from` ended.
+struct CopiedRange {
+  std::size_t moved = 0;
+  bool outOfRoom = false;  // the target's disk is full (or its quota, or its size limit)
+};
+
 struct FileFacts {
   FileIdentity identity;
   bool regular = false;  // an ordinary file: no device, pipe or directory
@@ -61,6 +67,12 @@ class FileSystem {
   // (created under the upper-case name when missing); discardTemporary closes and removes it.
   // A commit consumes the temporary whether it succeeds or not: a failed one removes it.
   virtual HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) = 0;
+  // Up to `length` bytes of `from` at `offset` to the same offset of the temporary `to`, the
+  // quickest way the host has: a shared extent where the file system can share one (only for
+  // a copy from offset 0 into an empty file), an in-kernel copy, or reads and writes. 0 bytes
+  // moved means `from` ends at `offset`.
+  virtual HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+                                            std::size_t length) = 0;
   // The temporary gets the permission bits of `model`, and its group where this process may
   // set it, so a copy is never open to more users than its original.
   virtual HostStatus takeAccessOf(FileHandle model, FileHandle temporary) = 0;

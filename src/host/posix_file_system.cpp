@@ -213,6 +213,12 @@ HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary)
   return Done{};
 }
 
+HostResult<CopiedRange> PosixFileSystem::copyRange(FileHandle from, FileHandle to,
+                                                   std::int64_t offset, std::size_t length) {
+  if (!holds(from) || !holdsTemporary(to)) return DosError{dos_error::invalidHandle};
+  return rangeCopy_.copy(from, to, static_cast<off_t>(offset), length);
+}
+
 HostStatus PosixFileSystem::close(FileHandle file) {
   if (holdsTemporary(file)) {
     discardTemporary(file);

@@ -10,6 +10,7 @@
 
 #include "host/file_system.h"
 #include "host/host_names.h"
+#include "host/posix_range_copy.h"
 
 namespace cdmark::host {
 
@@ -32,6 +33,8 @@ class PosixFileSystem final : public FileSystem {
   HostResult<FileFacts> facts(FileHandle file) override;
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
+  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+                                    std::size_t length) override;
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
   HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
@@ -59,6 +62,7 @@ class PosixFileSystem final : public FileSystem {
   HostStatus nameTemporary(FileHandle temporary, Temporary& taken);
 
   HostNames names_;
+  PosixRangeCopy rangeCopy_;
   std::vector<HandleUse> handles_;  // indexed by descriptor
   std::unordered_map<FileHandle, Temporary> temporaries_;
   unsigned temporariesMade_ = 0;

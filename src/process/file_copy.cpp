@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
 
 #include "host/file_guard.h"
 
@@ -13,8 +11,6 @@ namespace cdmark {
 namespace {
 
 using Kind = CopyOutcome::Kind;
-
-constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // The temporary target, removed again unless it was put in the target's place.
 class TemporaryTarget {
@@ -54,26 +50,20 @@ bool isTheSource(host::FileSystem& fileSystem, std::string_view target,
   return facts.ok() && facts.value().identity == source;
 }
 
-// The first `length` bytes of the source into the temporary, piece by piece at the same
-// offsets. A source that grows meanwhile adds nothing; one that shrinks ends the copy early.
+// The first `length` bytes of the source into the temporary, piece by piece, the host choosing
+// how (a shared extent costs nothing). A source that grows meanwhile adds nothing; one that
+// shrinks ends the copy early, and the check of the backup finds it.
 CopyOutcome copyBytes(host::FileSystem& fileSystem, const host::FileGuard& source,
                       const TemporaryTarget& temporary, std::int64_t length,
                       const std::function<bool()>& broken) {
-  std::vector<std::uint8_t> chunk(kChunkBytes);
   for (std::int64_t offset = 0; offset < length;) {
     if (broken()) return {Kind::brokenOff, {}};
-    const auto wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(length - offset, kChunkBytes));
-    const host::HostResult<std::size_t> read =
-        fileSystem.readAt(source.handle(), offset, std::span(chunk).first(wanted));
-    if (!read.ok()) return refusedBy(Kind::sourceRefused, read.error());
-    if (read.value() == 0) return {};
-    const std::span<const std::uint8_t> bytes(chunk.data(), std::min(read.value(), wanted));
-    const host::HostResult<std::size_t> written =
-        fileSystem.writeAt(temporary.handle(), offset, bytes);
-    if (!written.ok()) return refusedBy(Kind::targetRefused, written.error());
-    if (written.value() < bytes.size()) return {Kind::diskFull, {}};
-    offset += static_cast<std::int64_t>(bytes.size());
+    const host::HostResult<host::CopiedRange> copied = fileSystem.copyRange(
+        source.handle(), temporary.handle(), offset, static_cast<std::size_t>(length - offset));
+    if (!copied.ok()) return refusedBy(Kind::targetRefused, copied.error());
+    if (copied.value().outOfRoom) return {Kind::diskFull, {}};
+    if (copied.value().moved == 0) return {};
+    offset += static_cast<std::int64_t>(copied.value().moved);
   }
   return {};
 }

@@ -16,8 +16,8 @@ namespace cdmark {
 struct CopyOutcome {
   enum class Kind {
     copied,
-    sourceRefused,  // the source could not be opened or read
-    targetRefused,  // the target could not be created, written or put in place
+    sourceRefused,  // the source could not be opened, measured or closed
+    targetRefused,  // the bytes could not be moved, or the target made or put in place
     diskFull,       // a write moved fewer bytes than it was given
     notAFile,       // the source is a device, a pipe or a directory: it has no end to copy to
     ontoItself,     // the target is the source under another name

@@ -321,6 +321,25 @@ host::HostStatus FakeFileSystem::takeAccessOf(FileHandle model, FileHandle tempo
   return host::Done{};
 }
 
+host::HostResult<host::CopiedRange> FakeFileSystem::copyRange(FileHandle from, FileHandle to,
+                                                              std::int64_t offset,
+                                                              std::size_t length) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  if (const auto injected = begin({.kind = FileCall::copyRange, .handle = to, .offset = offset,
+                                   .length = length})) {
+    return DosError{finish(*injected)};
+  }
+  succeed();
+  std::vector<std::uint8_t> piece(std::min(length, kPiece));
+  const host::HostResult<std::size_t> read = readAt(from, offset, piece);
+  if (!read.ok()) return read.error();
+  if (read.value() == 0) return host::CopiedRange{};
+  const host::HostResult<std::size_t> written =
+      writeAt(to, offset, std::span(piece).first(read.value()));
+  if (!written.ok()) return written.error();
+  return host::CopiedRange{written.value(), written.value() < read.value()};
+}
+
 host::HostResult<FileHandle> FakeFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::string target = normalise(dosTarget);
   RecordedCall call{.kind = FileCall::createTemporaryBeside, .name = std::string(dosTarget)};

@@ -34,6 +34,7 @@ enum class FileCall {
   facts,
   openExclusive,
   takeAccessOf,
+  copyRange,
 };
 
 // What one call asked for and how it ended.
@@ -115,6 +116,10 @@ class FakeFileSystem : public host::FileSystem {
   host::HostResult<host::FileHandle> openExclusive(std::string_view dosName) override;
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;
+  // At most 64 KiB a call, moved by one readAt and one writeAt of its own, so that every fault
+  // of those two calls reaches a copy too.
+  host::HostResult<host::CopiedRange> copyRange(host::FileHandle from, host::FileHandle to,
+                                                std::int64_t offset, std::size_t length) override;
   host::HostStatus commitTemporary(host::FileHandle temporary, std::string_view dosTarget) override;
   void discardTemporary(host::FileHandle temporary) override;
 

@@ -115,6 +115,24 @@ TEST(BoardFilesE2eTest, ADirectoryThatCannotBeReadEndsTheRunAndCreatesNothing) {
   EXPECT_EQ(listingOf(scratch.path() / "B"), before);
 }
 
+// A file system that cannot copy in the kernel (copy_file_range refused, as across some
+// network mounts): the built-in COPY falls back to reads and writes and the backup is whole.
+TEST(BoardFilesE2eTest, ACopyTheKernelRefusesIsMadeByReadsAndWrites) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  for (const char* error : {"EXDEV", "ENOSYS", "EOPNOTSUPP"}) {
+    const e2e::ScopedTempDir scratch;
+    const Bytes database = boardOf(700, 3);  // more than one piece of 1 MiB
+    const RealBoard board(scratch.path(), {database, std::nullopt});
+    const e2e::FinishedRun run = runWrappedInPty(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+         std::string("inject=copy_file_range:error=") + error, CDMARK_BINARY,
+         board.basePath(), std::to_string(kRealRunCd)});
+    EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << error << "\n" << run;
+    EXPECT_EQ(board.backup(), database) << error;
+    EXPECT_EQ(board.database(), fullyMarked(database, kRealRunCd)) << error;
+  }
+}
+
 // --- Links ------------------------------------------------------------------------------------
 
 // FAREA.002 as another name of FAREA.DAT: an interpreter writing the backup would write the

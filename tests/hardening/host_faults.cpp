@@ -22,6 +22,7 @@ constexpr FileCall kFailableCalls[] = {
     FileCall::facts,
     FileCall::openExclusive,
     FileCall::takeAccessOf,
+    FileCall::copyRange,
 };
 
 std::string effectName(const HostFault& fault) {
@@ -126,6 +127,8 @@ std::string kindName(FileCall kind) {
       return "openExclusive";
     case FileCall::takeAccessOf:
       return "takeAccessOf";
+    case FileCall::copyRange:
+      return "copyRange";
   }
   return "?";
 }

@@ -35,7 +35,7 @@ printf '#!/bin/sh\nexec "$@"\n' >"$scratch/bin/sudo"
 chmod +x "$scratch/bin/dpkg-query" "$scratch/bin/apt-get" "$scratch/bin/sudo"
 
 build_packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev"
-test_packages="libgtest-dev libvterm-dev libfiu-dev fiu-utils strace dpkg-dev man-db lintian"
+test_packages="libgtest-dev libvterm-dev libfiu-dev fiu-utils strace xfsprogs dpkg-dev man-db lintian"
 
 # mark STATUS PACKAGE...: the database holds each PACKAGE with STATUS.
 mark() {
