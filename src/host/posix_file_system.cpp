@@ -185,11 +185,18 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
 // flock belongs to the open file of this descriptor alone: the per-area opens of the same file
 // neither take it nor are stopped by it, and it goes with this descriptor's close. A holder
 // elsewhere makes flock say EWOULDBLOCK, which the table gives as a sharing violation.
+// A file system that keeps no locks at all (ENOLCK, EOPNOTSUPP) cannot tell two runs apart;
+// the run goes on there as it would without the hold rather than never running.
 HostResult<FileHandle> PosixFileSystem::openExclusive(std::string_view dosName) {
-  const HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  // A database the user may write but not read is held through a write-only handle.
+  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
+    opened = open(dosName, OpenAccess::writeOnly);
+  }
   if (!opened.ok()) return opened;
   const int file = opened.value();
-  if (retryingInterrupts([&] { return ::flock(file, LOCK_EX | LOCK_NB); }) != 0) {
+  if (retryingInterrupts([&] { return ::flock(file, LOCK_EX | LOCK_NB); }) != 0 &&
+      errno != ENOLCK && errno != EOPNOTSUPP) {
     const int error = errno;
     release(file);
     ::close(file);

@@ -229,6 +229,34 @@ TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
   EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> /dev/zero"}}));
 }
 
+// What the lock call says decides the run: another holder (EWOULDBLOCK, which is EAGAIN) is the sharing
+// violation, a fault of the device is that fault, and a file system that keeps no locks lets
+// the run go on as it would without one. Nothing changes unless the run completes.
+TEST(BoardFilesE2eTest, TheLockCallsAnswerDecidesTheRun) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* error;
+    int status;
+    const char* report;
+  };
+  for (const Case& c : {Case{"EAGAIN", 70, "70 at 220"}, Case{"EIO", 57, "57 at 220"},
+                        Case{"ENOLCK", 0, "no report"}}) {
+    const e2e::ScopedTempDir scratch;
+    const Bytes database = boardOf(4, 5);
+    const RealBoard board(scratch.path(), {database, Bytes(4096, 0x61)});
+    const e2e::FinishedRun run = runWrappedInPty(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+         std::string("inject=flock:error=") + c.error, CDMARK_BINARY, board.basePath(),
+         std::to_string(kRealRunCd)});
+    EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(c.status)) << c.error << "\n" << run;
+    EXPECT_EQ(reportText(run), c.report) << c.error;
+    if (c.status != 0) {
+      EXPECT_EQ(board.database(), database) << c.error;
+      EXPECT_EQ(board.backup(), Bytes(4096, 0x61)) << c.error;
+    }
+  }
+}
+
 // --- One run at a time --------------------------------------------------------------------------
 
 // A run with no terminal, as from cron: its screen rows go to standard error.

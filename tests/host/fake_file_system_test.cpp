@@ -164,5 +164,49 @@ TEST(FakeFileSystemTest, AFailedCommitLeavesTheTargetAndNoTemporary) {
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+TEST(FakeFileSystemTest, AShortReadMovesOnlyItsPieceAndTheNextReadTheRest) {
+  FakeFileSystem files;
+  files.setFile(kFile, std::vector<std::uint8_t>(4096, 0x33));
+  files.shortRead(1, 1300);
+  const auto handle = files.open(kFile, OpenAccess::readOnly);
+  std::array<std::uint8_t, 4096> record{};
+  EXPECT_EQ(files.readAt(handle.value(), 0, record).value(), 1300u);
+  EXPECT_EQ(files.readAt(handle.value(), 1300, std::span(record).subspan(1300)).value(), 2796u);
+}
+
+// As flock: one holder at a time, released by its close; plain opens are never stopped.
+TEST(FakeFileSystemTest, OneHolderAtATimeAndPlainOpensGoOn) {
+  FakeFileSystem files;
+  files.setFile(kFile, "abc");
+  const auto held = files.openExclusive(kFile);
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(files.openExclusive(kFile).error().code, 32);
+  EXPECT_TRUE(files.open(kFile, OpenAccess::readWrite).ok());
+  files.close(held.value());
+  EXPECT_TRUE(files.openExclusive(kFile).ok());
+  files.holdByAnotherRun("c:\\bbs\\mwork\\farea.dat");
+  FakeFileSystem other;
+  other.setFile(kFile, "abc");
+  other.holdByAnotherRun(kFile);
+  EXPECT_EQ(other.openExclusive(kFile).error().code, 32);
+}
+
+TEST(FakeFileSystemTest, ARangeCopyMovesOnePieceThroughAReadAndAWrite) {
+  FakeFileSystem files;
+  files.addDirectory("C:\\BBS\\MWORK");
+  files.setFile(kFile, std::vector<std::uint8_t>(100000, 0x44));
+  const auto source = files.open(kFile, OpenAccess::readOnly);
+  const auto temporary = files.createTemporaryBeside("C:\\BBS\\MWORK\\FAREA.002");
+  const auto copied = files.copyRange(source.value(), temporary.value(), 0, 100000);
+  EXPECT_EQ(copied.value().moved, 65536u);
+  EXPECT_FALSE(copied.value().outOfRoom);
+  EXPECT_EQ(files.callCount(FileCall::readAt), 1);
+  EXPECT_EQ(files.callCount(FileCall::writeAt), 1);
+  files.limitFreeSpace(100);
+  const auto full = files.copyRange(source.value(), temporary.value(), 65536, 100000 - 65536);
+  EXPECT_EQ(full.value().moved, 100u);
+  EXPECT_TRUE(full.value().outOfRoom);
+}
+
 }  // namespace
 }  // namespace cdmark::fakes
