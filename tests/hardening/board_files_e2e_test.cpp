@@ -63,6 +63,14 @@ e2e::FinishedRun runOn(const std::string& basePath, std::map<std::string, std::s
   return e2e::runToEnd(setup);
 }
 
+// The program under strace with `injection` (strace's -e inject=...). LeakSanitizer cannot
+// work under ptrace, so a build with AddressSanitizer runs without its leak check here.
+e2e::FinishedRun tracedRun(const std::string& injection, const std::string& basePath) {
+  return runWrappedInPty({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f",
+                          "-qq", "-o", "/dev/null", "-e", "inject=" + injection, CDMARK_BINARY,
+                          basePath, std::to_string(kRealRunCd)});
+}
+
 // --- One mapping for every file -------------------------------------------------------------
 
 // P/board and P/BOARD each with a database and a backup: a run on either marks, backs up and
@@ -106,9 +114,7 @@ TEST(BoardFilesE2eTest, ADirectoryThatCannotBeReadEndsTheRunAndCreatesNothing) {
   writeBytes(mwork / "farea.002", Bytes(4096, 0x42));
   const auto before = listingOf(scratch.path() / "B");
 
-  const e2e::FinishedRun run = runWrappedInPty(
-      {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=getdents64:error=EIO",
-       CDMARK_BINARY, (scratch.path() / "B").string(), std::to_string(kRealRunCd)});
+  const e2e::FinishedRun run = tracedRun("getdents64:error=EIO", (scratch.path() / "B").string());
 
   EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(57)) << run;
   EXPECT_EQ(reportText(run).rfind("57 at ", 0), 0u) << run;
@@ -123,10 +129,8 @@ TEST(BoardFilesE2eTest, ACopyTheKernelRefusesIsMadeByReadsAndWrites) {
     const e2e::ScopedTempDir scratch;
     const Bytes database = boardOf(700, 3);  // more than one piece of 1 MiB
     const RealBoard board(scratch.path(), {database, std::nullopt});
-    const e2e::FinishedRun run = runWrappedInPty(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-         std::string("inject=copy_file_range:error=") + error, CDMARK_BINARY,
-         board.basePath(), std::to_string(kRealRunCd)});
+    const e2e::FinishedRun run =
+        tracedRun(std::string("copy_file_range:error=") + error, board.basePath());
     EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << error << "\n" << run;
     EXPECT_EQ(board.backup(), database) << error;
     EXPECT_EQ(board.database(), fullyMarked(database, kRealRunCd)) << error;
@@ -244,10 +248,7 @@ TEST(BoardFilesE2eTest, TheLockCallsAnswerDecidesTheRun) {
     const e2e::ScopedTempDir scratch;
     const Bytes database = boardOf(4, 5);
     const RealBoard board(scratch.path(), {database, Bytes(4096, 0x61)});
-    const e2e::FinishedRun run = runWrappedInPty(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
-         std::string("inject=flock:error=") + c.error, CDMARK_BINARY, board.basePath(),
-         std::to_string(kRealRunCd)});
+    const e2e::FinishedRun run = tracedRun(std::string("flock:error=") + c.error, board.basePath());
     EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(c.status)) << c.error << "\n" << run;
     EXPECT_EQ(reportText(run), c.report) << c.error;
     if (c.status != 0) {
@@ -286,7 +287,8 @@ int exitStatusOf(pid_t child) {
 // it was before the first run. A second run that starts only after the first has ended is no
 // race, and is counted apart.
 TEST(BoardFilesE2eTest, TwoRunsAtOnceNeverLoseTheBackupFromBeforeThem) {
-  constexpr int kRounds = 30;
+  // Under AddressSanitizer each run is some thirty times slower; fewer rounds still race.
+  const int kRounds = kUnderAddressSanitizer ? 6 : 30;
   constexpr int kAreas = 3000;
   int raced = 0;
   for (int round = 0; round < kRounds; ++round) {

@@ -32,7 +32,7 @@ mount -o loop "$1" "$2" 2>/dev/null || exit 77
 trap 'umount "$2"' EXIT
 mkdir -p "$2/board/MWORK"
 cp "$4" "$2/board/MWORK/FAREA.DAT"
-env -u COMSPEC TERM=dumb strace -f -qq -o "$5" -e trace=ioctl,copy_file_range \
+env -u COMSPEC TERM=dumb ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o "$5" -e trace=ioctl,copy_file_range \
   "$3" "$2/board" 7 </dev/null 2>/dev/null
 status=$?
 [ "$status" -eq 0 ] || { echo "run ended with $status"; exit 1; }
