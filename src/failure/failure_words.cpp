@@ -94,6 +94,9 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::areaCountRange:
     case FailureLocation::copyCommandLength:
     case FailureLocation::copyCommandSyntax:
+    case FailureLocation::copyCommandControlByte:
+    case FailureLocation::openHeldByAnotherRun:
+    case FailureLocation::databaseShortAfterCopy:
     case FailureLocation::viewerDatabaseOpen:
     case FailureLocation::viewerDatabaseSize:
     case FailureLocation::viewerDatabaseRead:
@@ -102,6 +105,8 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::backupDiffers:
     case FailureLocation::backupRead:
     case FailureLocation::backupOpen:
+    case FailureLocation::backupIsDatabase:
+    case FailureLocation::backupSameFileAfterCopy:
     case FailureLocation::viewerBackupOpen:
     case FailureLocation::viewerBackupSize:
     case FailureLocation::viewerBackupRead:

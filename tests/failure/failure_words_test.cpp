@@ -46,6 +46,12 @@ std::vector<SummaryCase> summaryCases() {
        FailureLocation::openRefused,
        {},
        "cdmark: not enough memory (Error 7 at pgm-ctr: 203)"},
+      {"HeldByAnotherRunNamesTheDatabase", FailureCode::permissionDenied,
+       FailureLocation::openHeldByAnotherRun, board,
+       "cdmark: permission denied: board/MWORK/FAREA.DAT (Error 70 at pgm-ctr: 220)"},
+      {"BackupThatIsTheDatabaseNamesTheBackup", FailureCode::pathFileAccessFault,
+       FailureLocation::backupIsDatabase, board,
+       "cdmark: path or file access fault: board/MWORK/FAREA.002 (Error 75 at pgm-ctr: 410)"},
       {"WithoutAPlace", FailureCode::badFileNumber, FailureLocation::unknown, board,
        "cdmark: bad file number (Error 52)"},
   };
