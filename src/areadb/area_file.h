@@ -12,9 +12,9 @@
 #include "areadb/area_record.h"
 #include "areadb/file_number_table.h"
 #include "console/text.h"
+#include "failure/failure_locations.h"
 #include "host/file_guard.h"
 #include "host/file_system.h"
-#include "failure/failure_locations.h"
 
 namespace cdmark {
 

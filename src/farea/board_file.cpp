@@ -46,7 +46,8 @@ namespace {
 // Opened here, so a failure of the opening itself leaves nothing to close.
 host::FileGuard openedBoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind,
                                 FailureLocation openSite) {
-  const auto opened = files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
+  const auto opened =
+      files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
   if (!opened.ok()) failWith(opened.error(), openSite);
   return {files, opened.value()};
 }
@@ -54,7 +55,9 @@ host::FileGuard openedBoardFile(host::FileSystem& files, const Text& basePath, B
 }  // namespace
 
 BoardFile::BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKind kind)
-    : files_(files), sites_(sitesOf(kind)), file_(openedBoardFile(files, basePath, kind, sites_.open)) {
+    : files_(files),
+      sites_(sitesOf(kind)),
+      file_(openedBoardFile(files, basePath, kind, sites_.open)) {
   const auto length = files_.size(file_.handle());
   if (!length.ok()) failWith(length.error(), sites_.size);
   areaCount_ = length.value() / static_cast<std::int64_t>(area_layout::kRecordSize);

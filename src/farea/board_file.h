@@ -13,9 +13,9 @@
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
 #include "console/text.h"
+#include "failure/failure_locations.h"
 #include "host/file_guard.h"
 #include "host/file_system.h"
-#include "failure/failure_locations.h"
 
 namespace cdmark::farea {
 

@@ -57,9 +57,10 @@ class FileSystem {
   virtual HostStatus close(FileHandle file) = 0;
   virtual HostResult<FileFacts> facts(FileHandle file) = 0;
 
-  // Opens an existing file for reading under a handle of its own and holds it for this program
-  // alone until that handle is closed. Another holder makes it fail at once with DOS 32
-  // (sharing violation); it never waits. Plain opens are neither refused nor blocked by it.
+  // Opens an existing file under a handle of its own (for reading, or for writing where reading
+  // is refused) and holds it for this program alone until that handle is closed. Another holder
+  // makes it fail at once with DOS 32 (sharing violation); it never waits. Plain opens are neither
+  // refused nor blocked by it.
   virtual HostResult<FileHandle> openExclusive(std::string_view dosName) = 0;
 
   // A new, empty file in the directory of dosTarget, for writing a copy that must never be

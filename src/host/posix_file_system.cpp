@@ -177,9 +177,10 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
   if (!holds(file)) return DosError{dos_error::invalidHandle};
   struct stat status {};
   if (::fstat(file, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-  return FileFacts{{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-                   S_ISREG(status.st_mode),
-                   static_cast<std::int64_t>(status.st_size)};
+  return FileFacts{
+      {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+      S_ISREG(status.st_mode),
+      static_cast<std::int64_t>(status.st_size)};
 }
 
 // flock belongs to the open file of this descriptor alone: the per-area opens of the same file
@@ -246,8 +247,8 @@ HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view d
   if (!place.ok()) return place.error();
   const std::string& directory = place.value().directory;
   if (::access(kOwnDescriptors, X_OK) == 0) {
-    const int file = openFile(directory.empty() ? "." : directory,
-                              O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
+    const int file =
+        openFile(directory.empty() ? "." : directory, O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
     if (file >= 0) {
       track(file, HandleUse::temporary);
       temporaries_[file] = {std::string(), directory};

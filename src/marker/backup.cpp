@@ -118,8 +118,8 @@ void verifyBackup(host::FileSystem& files, const Text& basePath, std::int32_t ar
     if (factsOf(files, backup).identity == databaseFacts.identity) {
       raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupSameFileAfterCopy);
     }
-    holdsEveryArea = databaseFacts.size / static_cast<std::int64_t>(area_layout::kRecordSize) >=
-                     areaCount;
+    holdsEveryArea =
+        databaseFacts.size / static_cast<std::int64_t>(area_layout::kRecordSize) >= areaCount;
     whole = sameBytes(files, database, backup);
   }
   if (!whole) raiseFailure(FailureCode::diskFull, FailureLocation::backupDiffers);

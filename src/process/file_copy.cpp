@@ -70,8 +70,8 @@ CopyOutcome copyBytes(host::FileSystem& fileSystem, const host::FileGuard& sourc
 
 }  // namespace
 
-CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source,
-                     std::string_view target, const std::function<bool()>& broken) {
+CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source, std::string_view target,
+                     const std::function<bool()>& broken) {
   const host::HostResult<host::FileHandle> opened =
       fileSystem.open(source, host::OpenAccess::readOnly);
   if (!opened.ok()) return refusedBy(Kind::sourceRefused, opened.error());

@@ -28,7 +28,7 @@ struct CopyOutcome {
 };
 
 // `broken` is asked before each piece is copied.
-CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source,
-                     std::string_view target, const std::function<bool()>& broken);
+CopyOutcome copyFile(host::FileSystem& fileSystem, std::string_view source, std::string_view target,
+                     const std::function<bool()>& broken);
 
 }  // namespace cdmark

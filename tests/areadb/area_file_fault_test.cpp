@@ -274,7 +274,7 @@ TEST_F(AreaFileFaultTest, OpeningWhileOpenLeavesTheFirstOpenUntilEveryFileIsClos
   EXPECT_EQ(area.areaFileNumber(), 2);
   area.closeAreaFile();
   EXPECT_EQ(files.openHandleCount(), 2u);  // the first opening, and the run's hold on the file
-  area.openAreaFile();  // number 2 is free again; 1 is still taken
+  area.openAreaFile();                     // number 2 is free again; 1 is still taken
   EXPECT_EQ(area.areaFileNumber(), 2);
   area.closeAllFiles();
   EXPECT_EQ(files.openHandleCount(), 0u);
@@ -320,7 +320,8 @@ TEST_F(AreaFileFaultTest, ARecordHandedOverInPiecesIsReadWhole) {
       {"one byte at a time", 1, fakes::Repeat::fromThenOn},
   };
   Bytes database(2 * 4096 + 1000);
-  for (std::size_t i = 0; i < database.size(); ++i) database[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  for (std::size_t i = 0; i < database.size(); ++i)
+    database[i] = static_cast<std::uint8_t>(i * 13 + 1);
   for (const Case& c : cases) {
     FakeFileSystem pieces;
     pieces.setFile(kDatabase, database);

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "failure/exit_status.h"
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
 #include "e2e/scoped_temp_dir.h"
+#include "failure/exit_status.h"
 
 namespace cdmark::e2e {
 namespace {

@@ -96,8 +96,9 @@ void FakeFileSystem::shortRead(int nth, std::size_t moved, Repeat repeat) {
 bool FakeFileSystem::isHeld(std::string_view dosName) const {
   const std::string name = normalise(dosName);
   if (heldElsewhere_.count(name) != 0) return true;
-  return std::any_of(handles_.begin(), handles_.end(),
-                     [&](const auto& open) { return open.second.holding && open.second.name == name; });
+  return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) {
+    return open.second.holding && open.second.name == name;
+  });
 }
 
 void FakeFileSystem::shrinkBeforeRead(int nth, std::string_view dosName, std::size_t newSize) {
@@ -218,7 +219,8 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
-  if (!allows(handle->second.access, FileCall::readAt)) return DosError{finish(dos_error::accessDenied)};
+  if (!allows(handle->second.access, FileCall::readAt))
+    return DosError{finish(dos_error::accessDenied)};
   const int nth = callCount(FileCall::readAt);
   const std::vector<std::uint8_t>& data = files_[handle->second.name];
   const auto start = static_cast<std::size_t>(offset);
@@ -242,7 +244,8 @@ host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, std::int6
   const int nth = callCount(FileCall::writeAt);
   const auto handle = handles_.find(file);
   if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
-  if (!allows(handle->second.access, FileCall::writeAt)) return DosError{finish(dos_error::accessDenied)};
+  if (!allows(handle->second.access, FileCall::writeAt))
+    return DosError{finish(dos_error::accessDenied)};
   std::vector<std::uint8_t>& data = files_[handle->second.name];
   std::size_t moved = movableBytes(data, offset, bytes.size());
   for (const ShortWrite& cut : shortWrites_) {
@@ -274,7 +277,8 @@ host::HostResult<std::int64_t> FakeFileSystem::size(FileHandle file) {
 host::HostStatus FakeFileSystem::close(FileHandle file) {
   const auto injected = begin({.kind = FileCall::close, .handle = file});
   const auto handle = handles_.find(file);
-  if (handle == handles_.end()) return DosError{finish(injected.value_or(dos_error::invalidHandle))};
+  if (handle == handles_.end())
+    return DosError{finish(injected.value_or(dos_error::invalidHandle))};
   handles_.erase(handle);
   if (injected) return DosError{finish(*injected)};
   succeed();
@@ -289,14 +293,15 @@ host::HostResult<host::FileFacts> FakeFileSystem::facts(FileHandle file) {
   if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
   succeed();
   const std::string& name = handle->second.name;
-  return host::FileFacts{{1, std::hash<std::string>()(name)}, true,
-                         static_cast<std::int64_t>(files_[name].size())};
+  return host::FileFacts{
+      {1, std::hash<std::string>()(name)}, true, static_cast<std::int64_t>(files_[name].size())};
 }
 
 host::HostResult<FileHandle> FakeFileSystem::openExclusive(std::string_view dosName) {
   const std::string name = normalise(dosName);
-  RecordedCall call{
-      .kind = FileCall::openExclusive, .name = std::string(dosName), .access = OpenAccess::readOnly};
+  RecordedCall call{.kind = FileCall::openExclusive,
+                    .name = std::string(dosName),
+                    .access = OpenAccess::readOnly};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (isHeld(name)) return DosError{finish(dos_error::sharingViolation)};
@@ -325,8 +330,8 @@ host::HostResult<host::CopiedRange> FakeFileSystem::copyRange(FileHandle from, F
                                                               std::int64_t offset,
                                                               std::size_t length) {
   constexpr std::size_t kPiece = 64 * 1024;
-  if (const auto injected = begin({.kind = FileCall::copyRange, .handle = to, .offset = offset,
-                                   .length = length})) {
+  if (const auto injected =
+          begin({.kind = FileCall::copyRange, .handle = to, .offset = offset, .length = length})) {
     return DosError{finish(*injected)};
   }
   succeed();

@@ -127,7 +127,8 @@ TEST(FareaRefusalTest, RecordsHandedOverInPiecesAreListedWholeAndARunsHoldIsNoOb
   fakes::FakeFileSystem whole;
   fakes::FakeFileSystem pieces;
   std::vector<std::uint8_t> database(4096 * 70, 0x20);
-  for (std::size_t n = 0; n < 70; ++n) database[n * 4096 + 1262] = static_cast<std::uint8_t>(n % 16);
+  for (std::size_t n = 0; n < 70; ++n)
+    database[n * 4096 + 1262] = static_cast<std::uint8_t>(n % 16);
   for (fakes::FakeFileSystem* files : {&whole, &pieces}) {
     files->addDirectory("B\\MWORK");
     files->setFile("B\\MWORK\\FAREA.DAT", database);

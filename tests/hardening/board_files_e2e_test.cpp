@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 Bytes boardOf(int areas, std::uint16_t seed) {
   std::vector<Bytes> records;
   for (int n = 0; n < areas; ++n) {
-    records.push_back(areaRecord(static_cast<std::uint16_t>(seed + n), n % 3 == 2 ? 0 : kFlagBit1, 0));
+    records.push_back(
+        areaRecord(static_cast<std::uint16_t>(seed + n), n % 3 == 2 ? 0 : kFlagBit1, 0));
   }
   return joined(records);
 }
@@ -56,7 +57,8 @@ std::string reportText(const e2e::FinishedRun& run) {
   return std::to_string(report->code) + " at " + std::to_string(report->location);
 }
 
-e2e::FinishedRun runOn(const std::string& basePath, std::map<std::string, std::string> environment = {}) {
+e2e::FinishedRun runOn(const std::string& basePath,
+                       std::map<std::string, std::string> environment = {}) {
   e2e::RunSetup setup;
   setup.arguments = {basePath, std::to_string(kRealRunCd)};
   setup.setEnvironment = std::move(environment);
@@ -82,17 +84,20 @@ TEST(BoardFilesE2eTest, ARunOnOneOfTwoCaseTwinsChangesThatOneAlone) {
     const std::string twin = std::string(named) == "board" ? "BOARD" : "board";
     const Bytes namedBoard = boardOf(3, 100);
     const Bytes twinBoard = boardOf(3, 200);
-    for (const auto& [name, bytes] : {std::pair{std::string(named), namedBoard}, {twin, twinBoard}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{std::string(named), namedBoard}, {twin, twinBoard}}) {
       fs::create_directories(root / name / "MWORK");
       writeBytes(root / name / "MWORK" / "FAREA.DAT", bytes);
-      writeBytes(root / name / "MWORK" / "FAREA.002", Bytes(10, static_cast<std::uint8_t>(name[0])));
+      writeBytes(root / name / "MWORK" / "FAREA.002",
+                 Bytes(10, static_cast<std::uint8_t>(name[0])));
     }
     const auto twinBefore = listingOf(root / twin);
 
     const e2e::FinishedRun run = runOn((root / named).string());
 
     EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << named << "\n" << run;
-    EXPECT_EQ(bytesOfFile(root / named / "MWORK" / "FAREA.DAT"), fullyMarked(namedBoard, kRealRunCd))
+    EXPECT_EQ(bytesOfFile(root / named / "MWORK" / "FAREA.DAT"),
+              fullyMarked(namedBoard, kRealRunCd))
         << named;
     EXPECT_EQ(bytesOfFile(root / named / "MWORK" / "FAREA.002"), namedBoard) << named;
     EXPECT_EQ(listingOf(root / twin), twinBefore) << "twin of " << named;
@@ -162,7 +167,8 @@ TEST(BoardFilesE2eTest, ABackupThatIsTheDatabaseEndsWith75BeforeTheCopy) {
     const fs::path ran = scratch.path() / "interpreter-ran";
     const fs::path interpreter = scratch.path() / "interpreter.sh";
     writeBytes(interpreter, [&] {
-      const std::string script = "#!/bin/sh\n: > '" + ran.string() + "'\n: > '" + backup.string() + "'\n";
+      const std::string script =
+          "#!/bin/sh\n: > '" + ran.string() + "'\n: > '" + backup.string() + "'\n";
       return Bytes(script.begin(), script.end());
     }());
     fs::permissions(interpreter, fs::perms::owner_all);
@@ -214,7 +220,8 @@ TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {
   EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(75)) << run;
   EXPECT_EQ(reportText(run).rfind("75 at ", 0), 0u) << run;
   EXPECT_FALSE(fs::exists(outside));
-  EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> " + outside.string()}}));
+  EXPECT_EQ(listingOf(mwork),
+            (std::map<std::string, std::string>{{"FAREA.DAT", "-> " + outside.string()}}));
 }
 
 // FAREA.DAT a link to /dev/zero: the built-in COPY refuses a source that never ends instead of
@@ -228,14 +235,15 @@ TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
   const e2e::FinishedRun run = runOn((scratch.path() / "board").string());
 
   EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(53)) << run;
-  EXPECT_NE(std::find(run.rows.begin(), run.rows.end(), "        0 file(s) copied."), run.rows.end())
+  EXPECT_NE(std::find(run.rows.begin(), run.rows.end(), "        0 file(s) copied."),
+            run.rows.end())
       << run;
   EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> /dev/zero"}}));
 }
 
-// What the lock call says decides the run: another holder (EWOULDBLOCK, which is EAGAIN) is the sharing
-// violation, a fault of the device is that fault, and a file system that keeps no locks lets
-// the run go on as it would without one. Nothing changes unless the run completes.
+// What the lock call says decides the run: another holder (EWOULDBLOCK, which is EAGAIN) is the
+// sharing violation, a fault of the device is that fault, and a file system that keeps no locks
+// lets the run go on as it would without one. Nothing changes unless the run completes.
 TEST(BoardFilesE2eTest, TheLockCallsAnswerDecidesTheRun) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   struct Case {

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "e2e/scoped_temp_dir.h"
-#include "host/errno_to_dos.h"
 #include "failure/dos_error_map.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
+#include "host/errno_to_dos.h"
 
 namespace cdmark::hardening {
 namespace {

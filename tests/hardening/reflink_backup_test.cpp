@@ -59,8 +59,8 @@ std::string output(const std::string& command, int& status) {
 }
 
 TEST(ReflinkBackupTest, TheBackupOnXfsIsAClonedWholeCopyThatTheMarkingLeavesAlone) {
-  for (const char* tool : {"/usr/sbin/mkfs.xfs", "/usr/bin/unshare", "/usr/bin/strace",
-                           "/usr/sbin/filefrag"}) {
+  for (const char* tool :
+       {"/usr/sbin/mkfs.xfs", "/usr/bin/unshare", "/usr/bin/strace", "/usr/sbin/filefrag"}) {
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing (Debian: xfsprogs, strace)";
   }
   if (::geteuid() != 0) GTEST_SKIP() << "a loop mount needs root";
@@ -78,8 +78,8 @@ TEST(ReflinkBackupTest, TheBackupOnXfsIsAClonedWholeCopyThatTheMarkingLeavesAlon
   writeBytes(script, Bytes(kScript, kScript + std::char_traits<char>::length(kScript)));
 
   int status = 0;
-  const std::string made = output("truncate -s 320M '" + image.string() + "' && mkfs.xfs -q -m reflink=1 '" +
-                                      image.string() + "' 2>&1",
+  const std::string made = output("truncate -s 320M '" + image.string() +
+                                      "' && mkfs.xfs -q -m reflink=1 '" + image.string() + "' 2>&1",
                                   status);
   if (status != 0) GTEST_SKIP() << "no XFS image with reflink could be made: " << made;
   const std::string ran = output("unshare -m sh '" + script.string() + "' '" + image.string() +

@@ -1,10 +1,10 @@
 // The backup must exist and be whole before any record changes, and the command handed to an
 // outside interpreter must be exactly the copy, never a cut or reinterpreted one.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "marker/marking_run_fixture.h"
 
@@ -45,9 +45,8 @@ TEST_F(ExternalInterpreterTest, ReceivesSlashCAndTheWholeCopyCommand) {
                                       "COPY C:\\BBS\\MWORK\\FAREA.DAT C:\\BBS\\MWORK\\FAREA.002"}));
   EXPECT_EQ(fake.terminal.handBacks, 1);
   EXPECT_EQ(fake.terminal.takeBacks, 1);
-  EXPECT_EQ(files.fileBytes(kDatabase),
-            joined({markedRecord(areaRecord(kEligible, 0), 2),
-                    markedRecord(areaRecord(kEligible, 0), 2)}));
+  EXPECT_EQ(files.fileBytes(kDatabase), joined({markedRecord(areaRecord(kEligible, 0), 2),
+                                                markedRecord(areaRecord(kEligible, 0), 2)}));
 }
 
 TEST_F(ExternalInterpreterTest, BasePathIsCarriedAsTypedInLowerCase) {
@@ -149,7 +148,8 @@ TEST_F(MarkingRunTest, Exactly32767AreasAreAllProcessed) {
 
 // A control byte in the base path would end or change the interpreter's command (a line feed
 // starts a second one); it is refused like the interpreter's own syntax, before anything runs.
-class ControlByteTest : public ExternalInterpreterTest, public ::testing::WithParamInterface<char> {};
+class ControlByteTest : public ExternalInterpreterTest,
+                        public ::testing::WithParamInterface<char> {};
 
 TEST_P(ControlByteTest, BasePathWithAControlByteIsRefusedBeforeTheInterpreterRuns) {
   const std::string base = std::string("C:\\B") + GetParam() + "S";
@@ -160,7 +160,8 @@ TEST_P(ControlByteTest, BasePathWithAControlByteIsRefusedBeforeTheInterpreterRun
   EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"), original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ControlByteTest, ::testing::Values('\n', '\r', '\x01', '\x1b', '\x1f', '\x7f'),
+INSTANTIATE_TEST_SUITE_P(Bytes, ControlByteTest,
+                         ::testing::Values('\n', '\r', '\x01', '\x1b', '\x1f', '\x7f'),
                          [](const ::testing::TestParamInfo<char>& info) {
                            return "Byte" + std::to_string(static_cast<int>(info.param));
                          });
@@ -175,9 +176,9 @@ TEST_F(MarkingRunTest, ABoardAnotherRunHoldsIsRefusedWith70AndNothingChanges) {
   EXPECT_EQ(run("C:\\BBS 2"), 70);
   EXPECT_EQ(row(2).rfind("Error 70 at pgm-ctr: 220", 0), 0u) << row(2);
   EXPECT_EQ(files.fileBytes(kDatabase), original);
-  EXPECT_EQ(files.fileBytes(kBackup), std::vector<std::uint8_t>(
-                                          {'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r',
-                                           ' ', 'b', 'a', 'c', 'k', 'u', 'p'}));
+  EXPECT_EQ(files.fileBytes(kBackup),
+            std::vector<std::uint8_t>({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ',
+                                       'b', 'a', 'c', 'k', 'u', 'p'}));
   EXPECT_EQ(files.callCount(fakes::FileCall::createTemporaryBeside), 0);
   EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 0);
 }

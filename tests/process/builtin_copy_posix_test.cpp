@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/screen_rows.h"
 #include "e2e/scoped_temp_dir.h"
 #include "fakes/fake_console_services.h"
 #include "host/posix_file_system.h"
 #include "process/fake_program_runner.h"
 #include "process/run_command.h"
-#include "console/screen_rows.h"
 
 namespace cdmark {
 namespace {
@@ -165,7 +165,8 @@ void PrintTo(const AccessCase& c, std::ostream* out) {
 
 std::string accessCaseName(const ::testing::TestParamInfo<AccessCase>& info) {
   char name[32];
-  std::snprintf(name, sizeof name, "Mode%04oUmask%03o", static_cast<unsigned>(info.param.databaseMode),
+  std::snprintf(name, sizeof name, "Mode%04oUmask%03o",
+                static_cast<unsigned>(info.param.databaseMode),
                 static_cast<unsigned>(info.param.umask));
   return name;
 }
