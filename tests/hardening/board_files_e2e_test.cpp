@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/cdmark_run.h"
@@ -140,6 +142,32 @@ TEST(BoardFilesE2eTest, ACopyTheKernelRefusesIsMadeByReadsAndWrites) {
     EXPECT_EQ(board.backup(), database) << error;
     EXPECT_EQ(board.database(), fullyMarked(database, kRealRunCd)) << error;
   }
+}
+
+// Ctrl+\ while the built-in COPY runs (each in-kernel copy of 1 MiB held up for 300 ms, so the
+// copy takes seconds): the copy is abandoned between two pieces, no temporary or backup is
+// left, no area is processed, and the run ends as broken off.
+TEST(BoardFilesE2eTest, CtrlBreakDuringTheCopyAbandonsItAndLeavesNothing) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const e2e::ScopedTempDir scratch;
+  const Bytes database = boardOf(2048, 11);  // 8 MiB: eight pieces
+  const RealBoard board(scratch.path(), {database, std::nullopt});
+  e2e::SessionOptions options;
+  options.argv = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq",
+                  "-o", "/dev/null", "-e", "inject=copy_file_range:delay_exit=300000",
+                  CDMARK_BINARY, board.basePath(), std::to_string(kRealRunCd)};
+  options.removeFromEnvironment = {"COMSPEC"};
+  e2e::PtySession session(std::move(options));
+  ASSERT_TRUE(session.waitForText("Backing up FAREA.DAT")) << session.transcript();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session.send("\x1c");  // Ctrl+\, the terminal's quit key
+  const e2e::ProcessEnd end = session.waitForExit();
+
+  EXPECT_EQ(end, e2e::ProcessEnd::exitedWith(130)) << session.screenText();
+  EXPECT_EQ(session.screenText().find("Processing"), std::string::npos) << session.screenText();
+  EXPECT_EQ(board.database(), database);
+  EXPECT_FALSE(board.backup().has_value());
+  EXPECT_TRUE(board.strayFiles().empty());
 }
 
 // --- Links ------------------------------------------------------------------------------------
