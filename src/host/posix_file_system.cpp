@@ -10,6 +10,7 @@
 
 #include "failure/dos_errors.h"
 #include "host/errno_to_dos.h"
+#include "host/stale_temporaries.h"
 
 namespace cdmark::host {
 namespace {
@@ -241,11 +242,13 @@ HostStatus PosixFileSystem::close(FileHandle file) {
 
 // The copy is written into a file with no name, so a run killed while it copies leaves nothing
 // behind in the board's directory. It gets a name only once its bytes are synced, just before
-// the rename. Where the host cannot make nameless files, a named one is made instead.
+// the rename. Where the host cannot make nameless files, a named one is made instead. A named
+// temporary that a killed run left here is cleared away first.
 HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosTarget);
   if (!place.ok()) return place.error();
   const std::string& directory = place.value().directory;
+  removeStaleTemporaries(directory);
   if (::access(kOwnDescriptors, X_OK) == 0) {
     const int file =
         openFile(directory.empty() ? "." : directory, O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode);
@@ -268,10 +271,9 @@ HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view d
 // programs hold are skipped.
 template <typename Make>
 HostResult<FileHandle> PosixFileSystem::withFreshName(const std::string& directory, Make make) {
-  const std::string stem = "~cdmark-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const std::string path =
-        HostNames::joinPath(directory, stem + std::to_string(++temporariesMade_) + ".tmp");
+        HostNames::joinPath(directory, temporaryName(::getpid(), ++temporariesMade_));
     const int made = make(path);
     if (made >= 0) return made;
     if (errno != EEXIST) return dosErrorForErrno(errno, ErrnoPlace::directory);
