@@ -121,7 +121,15 @@ TEST_F(TerminalDisplayTest, FinishGivesTheTerminalItsOwnRenditionBack) {
   putText(screen, "abc");
   show();
   display.finish(screen);
-  EXPECT_EQ(terminal.writes.back(), "<sgr0><1;4><show>");
+  EXPECT_EQ(terminal.writes.back(), "<sgr0><1;4><show>\r\n");
+}
+
+TEST_F(TerminalDisplayTest, FinishAtTheStartOfALineAddsNoLineEnd) {
+  putText(screen, "abc");
+  screen.endLine();
+  show();
+  display.finish(screen);
+  EXPECT_EQ(terminal.writes.back(), "<sgr0><2;1><show>");
 }
 
 }  // namespace
