@@ -161,6 +161,8 @@ void TerminalDisplay::appendWholeScreen(const ScreenModel& screen) {
     for (int column = 1; column <= lastDrawn; ++column) {
       appendGlyph(owed_, screen.cell(column, modelRow).byte, terminal_.controls().utf8);
     }
+    terminalCursor_ = Place{lastDrawn + 1, row};
+    if (lastDrawn == shownColumns) terminalCursor_.reset();
   }
 }
 
