@@ -35,15 +35,16 @@ void LineTerminalDisplay::apply(std::string& out, const ScreenModel& screen,
       writeCell(out, screen, change.column, change.row, change.byte);
       break;
     case ScreenChange::Kind::rowAdvanced:
-      startLine(out);
+      leaveLine(out);
       lineRow_ = change.row;
       break;
     case ScreenChange::Kind::scrolled:
-      startLine(out);
+      leaveLine(out);
       lineRow_ = screen.rows();
       break;
     case ScreenChange::Kind::cursorPlaced:
       // Followed when the next cell is written.
+      if (change.row != lineRow_) putElsewhere_ = true;
       break;
   }
 }
@@ -54,6 +55,7 @@ void LineTerminalDisplay::writeCell(std::string& out, const ScreenModel& screen,
     // Another row: a line of its own, unless the terminal's line has nothing on it yet.
     if (column_ != 1) startLine(out);
     lineRow_ = row;
+    putElsewhere_ = false;
   }
   moveToColumn(out, screen, column);
   appendGlyph(out, byte, terminal_.controls().utf8);
@@ -70,6 +72,14 @@ void LineTerminalDisplay::moveToColumn(std::string& out, const ScreenModel& scre
   for (; column_ < column; ++column_) {
     appendGlyph(out, screen.cell(column_, lineRow_).byte, terminal_.controls().utf8);
   }
+}
+
+// The cursor leaves its row for the next. After the cursor was put back on another row with
+// nothing written since, the terminal's fresh line stands for that next row already.
+void LineTerminalDisplay::leaveLine(std::string& out) {
+  const bool lineIsFresh = putElsewhere_ && column_ <= 1;
+  putElsewhere_ = false;
+  if (!lineIsFresh) startLine(out);
 }
 
 void LineTerminalDisplay::startLine(std::string& out) {

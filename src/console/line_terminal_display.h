@@ -29,6 +29,7 @@ class LineTerminalDisplay : public ScreenDisplay {
   void writeCell(std::string& out, const ScreenModel& screen, int column, int row,
                  std::uint8_t byte);
   void moveToColumn(std::string& out, const ScreenModel& screen, int column);
+  void leaveLine(std::string& out);
   void startLine(std::string& out);
 
   host::Terminal& terminal_;
@@ -36,6 +37,8 @@ class LineTerminalDisplay : public ScreenDisplay {
   // (0: unknown, after another program wrote).
   int lineRow_ = 1;
   int column_ = 1;
+  // The cursor was put on another row than the line's, and nothing has been written since.
+  bool putElsewhere_ = false;
 };
 
 }  // namespace cdmark

@@ -86,6 +86,21 @@ std::vector<LineCase> lineCases() {
          show();
        },
        "Backing\r\ncopied.\r\nArea #"},
+      {"LineEndAfterTheCursorWasPutBackUsesTheFreshLine",
+       [](ScreenModel& screen, const auto& show) {
+         putText(screen, "Backing");
+         screen.endLine();
+         putText(screen, "copied.");
+         screen.endLine();
+         show();
+         screen.placeCursor(8, 1, false);
+         show();
+         screen.endLine();
+         show();
+         putText(screen, "Area #");
+         show();
+       },
+       "Backing\r\ncopied.\r\nArea #"},
       {"ColumnsSkippedAreFilledFromTheScreen",
        [](ScreenModel& screen, const auto& show) {
          putText(screen, "ab");

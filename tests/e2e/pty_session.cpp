@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -337,6 +338,19 @@ std::optional<ProcessEnd> PtySession::reapChild(bool block) {
 }
 
 void PtySession::send(std::string_view bytes) { writeAll(masterFd_, bytes); }
+
+void PtySession::resize(int columns, int rows) {
+  {
+    std::lock_guard lock(mutex_);
+    vterm_set_size(screen_->terminal, rows, columns);
+    options_.columns = columns;
+    options_.rows = rows;
+  }
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) throwSystemError("TIOCSWINSZ");
+}
 
 void PtySession::signal(int signalNumber) {
   if (!end_ && childPid_ > 0) ::kill(childPid_, signalNumber);
