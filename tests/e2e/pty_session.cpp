@@ -436,6 +436,17 @@ std::string PtySession::transcript() const {
   return transcript_;
 }
 
+void PtySession::putBackModeAtStart() {
+  termios settings{};
+  if (::tcgetattr(masterFd_, &settings) != 0) throwSystemError("tcgetattr");
+  settings.c_iflag = static_cast<tcflag_t>(modeAtStart_.inputFlags);
+  settings.c_oflag = static_cast<tcflag_t>(modeAtStart_.outputFlags);
+  settings.c_cflag = static_cast<tcflag_t>(modeAtStart_.controlFlags);
+  settings.c_lflag = static_cast<tcflag_t>(modeAtStart_.localFlags);
+  for (int i = 0; i < NCCS; ++i) settings.c_cc[i] = modeAtStart_.controlCharacters[i];
+  if (::tcsetattr(masterFd_, TCSANOW, &settings) != 0) throwSystemError("tcsetattr");
+}
+
 TerminalMode PtySession::termiosOfTerminal() const {
   // On Linux the master side reports the settings of the slave, the child's terminal.
   termios settings{};

@@ -131,6 +131,9 @@ class PtySession {
   // The terminal's settings now, and as they were before the child was let run.
   TerminalMode termiosOfTerminal() const;
   const TerminalMode& modeAtStart() const { return modeAtStart_; }
+  // The settings from before the child ran put back on the terminal, as a job-control shell
+  // does while the job it stopped is away.
+  void putBackModeAtStart();
 
  private:
   struct Screen;
