@@ -318,5 +318,63 @@ TEST_P(PromptLineE2eTest, StartsInTheFirstColumnBelowTheLastLine) {
 INSTANTIATE_TEST_SUITE_P(Ends, PromptLineE2eTest, testing::ValuesIn(promptCases()),
                          nameOf<PromptCase>);
 
+// ---------------------------------------------------------------------------------------------
+// With no terminal at all (a new session, as under cron) each row of the screen is logged once,
+// in order, on standard error: the lines a terminal would show, no more.
+
+struct LogCase {
+  const char* name;
+  bool backupIsADirectory;  // the built-in COPY then fails, with two lines of its own
+};
+
+class NoTerminalLogE2eTest : public testing::TestWithParam<LogCase> {};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_P(NoTerminalLogE2eTest, LogsEveryRowOnceAndInOrder) {
+  const std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, 0), areaBytes(2, 0, 0),
+                                           areaBytes(3, kFlagBit1, 0)};
+  const auto layBoard = [&](const ScopedTempDir& dir) {
+    const Board board(dir.path() / "BOARD");
+    board.lay(original);
+    if (GetParam().backupIsADirectory) std::filesystem::create_directory(board.backup());
+  };
+  const ScopedTempDir referenceDir;
+  layBoard(referenceDir);
+  const FinishedRun reference = runToEnd(setupIn(referenceDir));
+  // The rows the terminal showed, down to the last that holds something.
+  std::vector<std::string> shown = reference.rows;
+  while (!shown.empty() && shown.back().empty()) shown.pop_back();
+
+  const ScopedTempDir dir;
+  layBoard(dir);
+  const ScopedTempDir scratch;
+  std::ofstream(scratch.path() / "alsa.conf").flush();
+  SessionOptions options;
+  options.argv = {"/usr/bin/setsid", "-w", CDMARK_BINARY, "BOARD", kCdText};
+  options.workingDirectory = dir.path();
+  options.removeFromEnvironment = {"COMSPEC"};
+  options.setEnvironment["ALSA_CONFIG_PATH"] = (scratch.path() / "alsa.conf").string();
+  options.standardErrorFile = scratch.path() / "stderr";
+  PtySession session(options);
+  EXPECT_EQ(session.waitForExit(), reference.end);
+
+  EXPECT_EQ(session.screenText(), "") << "nothing is shown without a terminal";
+  EXPECT_EQ(linesOf(contentsOf(scratch.path() / "stderr")), shown) << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, NoTerminalLogE2eTest,
+                         testing::Values(LogCase{"WholePass", false}, LogCase{"FailedCopy", true}),
+                         [](const testing::TestParamInfo<LogCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace cdmark::e2e
