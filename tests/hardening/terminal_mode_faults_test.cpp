@@ -13,6 +13,7 @@
 #include "e2e/board_runs.h"
 #include "e2e/pty_session.h"
 #include "e2e/scoped_temp_dir.h"
+#include "hardening/real_runs.h"
 
 namespace cdmark::hardening {
 namespace {
@@ -82,6 +83,8 @@ std::vector<int> modeSettingCalls(const std::filesystem::path& trace) {
 
 TEST(TerminalModeFaultTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort) {
   if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  // The leak checker refuses to run under a tracer.
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's leak check cannot run traced";
   std::vector<int> calls;
   {
     const e2e::ScopedTempDir dir;
