@@ -65,9 +65,11 @@ void TerminalDisplay::finish(const ScreenModel& screen) {
 }
 
 void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
-  owed_ += scrollRegionReset();
+  // The region is lifted on the terminal's new size: the old one may not fit it.
   terminalSize_ = atLeastOneCell(terminalSize);
-  hiddenRowsAbove_ = std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
+  owed_ += scrollRegionReset();
+  hiddenRowsAbove_ =
+      std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
   followCursor(screen);
   appendWholeScreen(screen);
   const host::TerminalControls& controls = terminal_.controls();

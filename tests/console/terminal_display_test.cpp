@@ -166,8 +166,7 @@ class TerminalDisplayResizeTest : public ::testing::Test {
 TEST_F(TerminalDisplayResizeTest, RepaintsEveryRowOnTheSameSize) {
   fill();
   display.repaint(screen, {10, 4});
-  EXPECT_EQ(terminal.allWritten(),
-            "<hide><grey><clear><1;1>first<2;1>second<3;1>third<show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>first<2;1>second<3;1>third<show>");
 }
 
 TEST_F(TerminalDisplayResizeTest, NarrowerTerminalCutsEveryRowAndLaterCells) {

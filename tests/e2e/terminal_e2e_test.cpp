@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -47,9 +47,7 @@ RunSetup setupIn(const ScopedTempDir& dir, std::optional<std::string> term = "xt
   return setup;
 }
 
-bool isRaw(const TerminalMode& mode) {
-  return (mode.localFlags & (ICANON | ECHO)) == 0;
-}
+bool isRaw(const TerminalMode& mode) { return (mode.localFlags & (ICANON | ECHO)) == 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Whatever TERM says, the terminal is the terminal: the question is shown on it and answered
@@ -94,9 +92,8 @@ TermOutcome answerYesOn(const TermCase& c) {
 class TerminalTypeE2eTest : public CasesRunTogether<TerminalTypeE2eTest, TermCase, TermOutcome> {
  public:
   static void SetUpTestSuite() {
-    runs().startSelected([](const std::string& name) {
-      return answerYesOn(caseNamed(termCases(), name));
-    });
+    runs().startSelected(
+        [](const std::string& name) { return answerYesOn(caseNamed(termCases(), name)); });
   }
 };
 

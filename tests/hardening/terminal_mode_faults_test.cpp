@@ -98,9 +98,8 @@ TEST(TerminalModeFaultTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort) {
   for (int call : calls) {
     SCOPED_TRACE("ioctl call " + std::to_string(call) + " fails with EINTR");
     const e2e::ScopedTempDir dir;
-    const TracedRun run =
-        runTraced(dir, {"-o", "/dev/null", "-e", "trace=ioctl", "-e",
-                        "inject=ioctl:error=EINTR:when=" + std::to_string(call)});
+    const TracedRun run = runTraced(dir, {"-o", "/dev/null", "-e", "trace=ioctl", "-e",
+                                          "inject=ioctl:error=EINTR:when=" + std::to_string(call)});
     EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run.screen;
     EXPECT_EQ(run.question, "Continue [Y/N]? y") << run.screen;
     EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run.screen;
