@@ -65,7 +65,9 @@ void TerminalDisplay::finish(const ScreenModel& screen) {
 }
 
 void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
-  // The region is lifted on the terminal's new size: the old one may not fit it.
+  // What was owed is in the model, painted whole below. The region is lifted on the terminal's
+  // new size (the old one may not fit it), whether or not the owed bytes had set it.
+  owed_.clear();
   terminalSize_ = atLeastOneCell(terminalSize);
   owed_ += scrollRegionReset();
   hiddenRowsAbove_ =
@@ -147,7 +149,8 @@ void TerminalDisplay::appendCell(const ScreenModel& screen, const ScreenChange& 
 }
 
 // The terminal cleared and every row shown drawn from the model, trailing blanks left to the
-// clear; what was owed before is superseded.
+// clear. Whatever was owed before still goes out first (it may set the scroll region the
+// display counts on); the clear then covers it.
 void TerminalDisplay::appendWholeScreen(const ScreenModel& screen) {
   wholeScreenOwed_ = false;
   owed_ += terminal_.controls().clearScreen;

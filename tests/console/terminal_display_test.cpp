@@ -226,6 +226,16 @@ TEST_F(TerminalDisplayResizeTest, ScrollRegionIsLiftedForAnotherProgram) {
   EXPECT_EQ(terminal.allWritten(), "<rows 1-6><4;2><show>");
 }
 
+TEST_F(TerminalDisplayResizeTest, ScrollRegionIsLiftedOnTheNewSizeBeforeARepaint) {
+  display.repaint(screen, {10, 6});
+  screen.placeCursor(1, 4, false);
+  print("a");
+  endLine();  // the region is set
+  terminal.writes.clear();
+  display.repaint(screen, {10, 8});
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><rows 1-8><clear><3;1>a<4;1><show>");
+}
+
 TEST_F(TerminalDisplayResizeTest, TallerTerminalWithoutScrollRegionsIsPaintedWhole) {
   terminal.controls_.setScrollRegion = nullptr;
   display.repaint(screen, {10, 6});
