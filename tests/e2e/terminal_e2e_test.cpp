@@ -364,7 +364,12 @@ TEST_P(NoTerminalLogE2eTest, LogsEveryRowOnceAndInOrder) {
   EXPECT_EQ(session.waitForExit(), reference.end);
 
   EXPECT_EQ(session.screenText(), "") << "nothing is shown without a terminal";
-  EXPECT_EQ(linesOf(contentsOf(scratch.path() / "stderr")), shown) << reference;
+  // After a failure report the run's words for it follow, once the screen is done.
+  std::vector<std::string> logged = linesOf(contentsOf(scratch.path() / "stderr"));
+  if (logged.size() == shown.size() + 1 && logged.back().rfind("cdmark: ", 0) == 0) {
+    logged.pop_back();
+  }
+  EXPECT_EQ(logged, shown) << reference;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, NoTerminalLogE2eTest,
