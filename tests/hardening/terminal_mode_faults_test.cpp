@@ -1,5 +1,6 @@
-// The real program when setting the terminal's mode is cut short by a signal (EINTR, injected
-// by strace): the raw mode at the start and the mode given back at the end must still take.
+// The real program when the terminal's system calls fail (injected by strace): setting its mode
+// cut short by a signal (EINTR), at the start and at the end, must still take; reading the
+// answer failing (EIO, the terminal gone) gives the empty answer instead of a wait for ever.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,52 @@ std::vector<int> modeSettingCalls(const std::filesystem::path& trace) {
     if (line.find("TCSETSW") != std::string::npos) calls.push_back(ioctls);
   }
   return calls;
+}
+
+// The numbers, counted from 1 among the read calls of the program's main thread, of the reads
+// of the terminal (the descriptor /dev/tty was opened on).
+std::vector<int> terminalReads(const std::filesystem::path& trace) {
+  std::ifstream in(trace);
+  std::string line;
+  std::string mainThread;
+  std::string ttyRead;
+  std::vector<int> calls;
+  int reads = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string pid;
+    fields >> pid;
+    if (mainThread.empty()) mainThread = pid;
+    if (pid != mainThread) continue;
+    if (line.find("\"/dev/tty\"") != std::string::npos) {
+      ttyRead = " read(" + line.substr(line.rfind("= ") + 2) + ",";
+    }
+    if (line.find(" read(") == std::string::npos) continue;
+    ++reads;
+    if (!ttyRead.empty() && line.find(ttyRead) != std::string::npos) calls.push_back(reads);
+  }
+  return calls;
+}
+
+TEST(TerminalReadFaultTest, FailingReadAtTheQuestionGivesTheEmptyAnswer) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's leak check cannot run traced";
+  std::vector<int> reads;
+  {
+    const e2e::ScopedTempDir dir;
+    const TracedRun survey =
+        runTraced(dir, {"-o", (dir.path() / "trace").string(), "-e", "trace=openat,read"});
+    ASSERT_EQ(survey.end, e2e::ProcessEnd::exitedWith(0)) << survey.screen;
+    reads = terminalReads(dir.path() / "trace");
+  }
+  ASSERT_FALSE(reads.empty());
+  const e2e::ScopedTempDir dir;
+  const TracedRun run = runTraced(dir, {"-o", "/dev/null", "-e", "trace=read", "-e",
+                                        "inject=read:error=EIO:when=" + std::to_string(reads[0])});
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(1)) << run.screen;
+  EXPECT_EQ(run.question, "Continue [Y/N]?") << run.screen;
+  EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run.screen;
+  EXPECT_EQ(e2e::Board(dir.path() / "BOARD").areas(), boardThatAsks());
 }
 
 TEST(TerminalModeFaultTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort) {
