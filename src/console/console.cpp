@@ -7,6 +7,7 @@
 #include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/line_log_display.h"
+#include "console/line_terminal_display.h"
 #include "console/number_form.h"
 #include "console/screen_display.h"
 #include "console/screen_model.h"
@@ -27,9 +28,12 @@ constexpr int kTickChangesPerBeep = 8;
 // How often a question that waits for a key looks at the break flag.
 constexpr std::chrono::milliseconds kBreakPollInterval{20};
 
-std::unique_ptr<ScreenDisplay> makeDisplay(host::Terminal& terminal, host::ScreenSize size) {
-  if (terminal.available()) return std::make_unique<TerminalDisplay>(terminal);
-  return std::make_unique<LineLogDisplay>(terminal, size.columns, size.rows);
+std::unique_ptr<ScreenDisplay> makeDisplay(host::Terminal& terminal, const ScreenModel& screen) {
+  if (!terminal.available()) {
+    return std::make_unique<LineLogDisplay>(terminal, screen.columns(), screen.rows());
+  }
+  if (!terminal.placesCursor()) return std::make_unique<LineTerminalDisplay>(terminal);
+  return std::make_unique<TerminalDisplay>(terminal);
 }
 
 }  // namespace
@@ -38,13 +42,21 @@ struct Console::State {
   explicit State(ConsoleServices given)
       : services(given),
         screen(given.terminal.size().columns, given.terminal.size().rows),
-        display(makeDisplay(given.terminal, given.terminal.size())),
+        display(makeDisplay(given.terminal, screen)),
         keys(given.keys) {}
 
-  // What the last operation changed goes to the display, as one write.
+  // What the last operation changed goes to the display, as one write; after a resize or a
+  // continue the whole screen follows.
   void mirror() {
     const std::vector<ScreenChange> changes = screen.takeChanges();
     display->show(screen, changes);
+    repaintIfAsked();
+  }
+
+  void repaintIfAsked() {
+    if (const std::optional<host::ScreenSize> size = services.terminal.takeRepaintRequest()) {
+      display->repaint(screen, *size);
+    }
   }
 
   // Ctrl+Break ends the run here, with every key typed ahead thrown away.
@@ -65,22 +77,29 @@ struct Console::State {
     mirror();
   }
 
-  Key waitForKey() {
+  // Nothing once the keyboard has gone for good.
+  std::optional<Key> waitForKey() {
     display->flush(screen);
     for (;;) {
       actOnBreak();
+      repaintIfAsked();
       if (std::optional<Key> key = keys.next(kBreakPollInterval)) {
         // A key that came with the break is not acted on.
         actOnBreak();
-        return *key;
+        return key;
       }
+      if (keys.ended()) return std::nullopt;
     }
   }
 
+  // A keyboard that goes away while the line is typed gives the empty answer.
   Text readAnswerLine() {
     LineEditor editor(screen);
-    while (!editor.apply(waitForKey())) mirror();
-    return editor.line();
+    while (const std::optional<Key> key = waitForKey()) {
+      if (editor.apply(*key)) return editor.line();
+      mirror();
+    }
+    return {};
   }
 
   ConsoleServices services;

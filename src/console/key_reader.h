@@ -20,6 +20,8 @@ class KeyReader {
 
   bool available() const { return input_.available(); }
   bool answersFromScript() const { return input_.answersFromScript(); }
+  // No key can come any more: the keyboard has gone.
+  bool ended() const { return input_.ended(); }
   // The next key, waiting at most `wait` for its first byte (zero: no wait). Nothing when none
   // came in time, or a signal cut the wait short.
   std::optional<Key> next(std::chrono::milliseconds wait);

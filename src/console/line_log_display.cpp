@@ -15,7 +15,8 @@ bool showsAsBlank(char byte) { return byte == ' ' || byte == '\0'; }
 LineLogDisplay::LineLogDisplay(host::Terminal& terminal, int columns, int rows)
     : terminal_(terminal),
       columns_(std::max(columns, 1)),
-      rows_(static_cast<std::size_t>(std::max(rows, 1))) {
+      rows_(static_cast<std::size_t>(std::max(rows, 1))),
+      states_(rows_.size()) {
   blankAll();
 }
 
@@ -26,13 +27,13 @@ void LineLogDisplay::show(const ScreenModel&, std::span<const ScreenChange> chan
 void LineLogDisplay::showCursor(const ScreenModel&) {}
 
 void LineLogDisplay::finish(const ScreenModel&) {
-  if (cursorRowUnlogged_) logCursorRow();
+  if (cursorRowState().unlogged) logCursorRow();
 }
 
 void LineLogDisplay::apply(const ScreenChange& change) {
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
-      if (cursorRowUnlogged_) logCursorRow();
+      if (cursorRowState().unlogged) logCursorRow();
       blankAll();
       cursorRow_ = 1;
       break;
@@ -40,15 +41,14 @@ void LineLogDisplay::apply(const ScreenChange& change) {
       moveToRow(change.row);
       rows_[static_cast<std::size_t>(change.row - 1)][static_cast<std::size_t>(change.column - 1)] =
           static_cast<char>(change.byte);
-      cursorRowUnlogged_ = true;
+      cursorRowState().unlogged = true;
       break;
     case ScreenChange::Kind::scrolled:
-      // Also an empty row: a line end after a full row leaves one, and the log keeps it.
-      logCursorRow();
+      leaveCursorRow();
       scrollUp();
       break;
     case ScreenChange::Kind::rowAdvanced:
-      logCursorRow();
+      leaveCursorRow();
       cursorRow_ = change.row;
       break;
     case ScreenChange::Kind::cursorPlaced:
@@ -61,8 +61,20 @@ void LineLogDisplay::apply(const ScreenChange& change) {
 // going back to an earlier position does not log a row twice.
 void LineLogDisplay::moveToRow(int row) {
   if (row == cursorRow_) return;
-  if (cursorRowUnlogged_) logCursorRow();
+  if (cursorRowState().unlogged) logCursorRow();
   cursorRow_ = row;
+}
+
+// Left by a line end, a wrap or a scroll: an empty row is logged too (a line end after a full
+// row leaves one, and the log keeps it), but a row already logged only when it holds something
+// new.
+void LineLogDisplay::leaveCursorRow() {
+  const RowState& state = cursorRowState();
+  if (state.unlogged || !state.logged) logCursorRow();
+}
+
+LineLogDisplay::RowState& LineLogDisplay::cursorRowState() {
+  return states_[static_cast<std::size_t>(cursorRow_ - 1)];
 }
 
 void LineLogDisplay::logCursorRow() {
@@ -73,18 +85,20 @@ void LineLogDisplay::logCursorRow() {
     appendGlyph(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);
   }
   terminal_.writeLogLine(line);
-  cursorRowUnlogged_ = false;
+  cursorRowState() = RowState{true, false};
 }
 
 void LineLogDisplay::scrollUp() {
   std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+  std::rotate(states_.begin(), states_.begin() + 1, states_.end());
   rows_.back().assign(static_cast<std::size_t>(columns_), ' ');
+  states_.back() = RowState{};
   cursorRow_ = static_cast<int>(rows_.size());
 }
 
 void LineLogDisplay::blankAll() {
   for (std::string& row : rows_) row.assign(static_cast<std::size_t>(columns_), ' ');
-  cursorRowUnlogged_ = false;
+  std::fill(states_.begin(), states_.end(), RowState{});
 }
 
 }  // namespace cdmark

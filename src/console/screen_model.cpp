@@ -6,8 +6,8 @@
 namespace cdmark {
 
 ScreenModel::ScreenModel(int columns, int rows)
-    : columns_(std::max(columns, 1)),
-      rows_(std::max(rows, 1)),
+    : columns_(std::clamp(columns, 1, kMaxScreenSide)),
+      rows_(std::clamp(rows, 1, kMaxScreenSide)),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
 
 const Cell& ScreenModel::cell(int column, int row) const {

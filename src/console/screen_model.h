@@ -12,6 +12,9 @@ namespace cdmark {
 // Light grey on black: every cell the program writes, blanks included, gets it.
 inline constexpr std::uint8_t kGreyOnBlack = 7;
 inline constexpr std::uint8_t kBlank = 0x20;
+// The most columns and rows a screen has, whatever the terminal claims: DOS screens are far
+// smaller, and the model's memory stays bounded.
+inline constexpr int kMaxScreenSide = 255;
 
 struct Cell {
   std::uint8_t byte = kBlank;
@@ -37,7 +40,8 @@ struct ScreenChange {
 
 class ScreenModel {
  public:
-  // A screen of at least one cell; the cursor starts in the top-left corner.
+  // A screen of at least one cell and at most kMaxScreenSide columns and rows; the cursor starts
+  // in the top-left corner.
   ScreenModel(int columns, int rows);
 
   int columns() const { return columns_; }

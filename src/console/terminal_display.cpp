@@ -14,18 +14,31 @@ bool draws(std::span<const ScreenChange> changes) {
   });
 }
 
+bool showsAsBlank(std::uint8_t byte) { return byte == kBlank || byte == 0; }
+
+// A terminal that cannot tell its size is taken for the usual one, as at start.
+host::ScreenSize atLeastOneCell(host::ScreenSize size) {
+  return {std::max(size.columns, 1), std::max(size.rows, 1)};
+}
+
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(host::Terminal& terminal) : terminal_(terminal) {}
+TerminalDisplay::TerminalDisplay(host::Terminal& terminal)
+    : terminal_(terminal), terminalSize_(atLeastOneCell(terminal.size())) {}
 
 void TerminalDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
   for (const ScreenChange& change : changes) appendChange(screen, change);
-  const Place cursor{screen.cursorColumn(), screen.cursorRow()};
+  const host::TerminalControls& controls = terminal_.controls();
+  if (followCursor(screen) || wholeScreenOwed_) {
+    appendWholeScreen(screen);
+    writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
+    return;
+  }
+  const Place cursor = cursorPlace(screen);
   if (!draws(changes)) {
     cursorOwed_ = cursorOwed_ || !owed_.empty() || shownCursor_ != cursor;
     return;
   }
-  const host::TerminalControls& controls = terminal_.controls();
   writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
 }
 
@@ -36,51 +49,60 @@ void TerminalDisplay::flush(const ScreenModel& screen) {
 
 void TerminalDisplay::showCursor(const ScreenModel& screen) {
   terminalCursorTrusted_ = false;
-  writeOwed(screen, {});
+  // The other program gets the whole terminal to scroll in.
+  writeOwed(screen, {}, scrollRegionReset());
   // Another program writes next and leaves the terminal's cursor wherever it likes.
   terminalCursor_.reset();
 }
 
 void TerminalDisplay::finish(const ScreenModel& screen) {
-  // The terminal's own rendition back, so what runs after the program is not drawn in grey.
   terminalCursorTrusted_ = false;
-  writeOwed(screen, terminal_.controls().resetAttributes);
+  // The terminal's own rendition back, so what runs after the program is not drawn in grey.
+  std::string after = scrollRegionReset() + terminal_.controls().resetAttributes;
+  // The shell's prompt must not start beside the last text.
+  const bool midLine = screen.cursorColumn() > 1 || screen.wrapPending();
+  writeOwed(screen, {}, after, midLine ? "\r\n" : "");
 }
 
-void TerminalDisplay::writeOwed(const ScreenModel& screen, const std::string& before) {
+void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
+  // What was owed is in the model, painted whole below. The region is lifted on the terminal's
+  // new size (the old one may not fit it), whether or not the owed bytes had set it.
+  owed_.clear();
+  terminalSize_ = atLeastOneCell(terminalSize);
+  owed_ += scrollRegionReset();
+  hiddenRowsAbove_ =
+      std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
+  followCursor(screen);
+  appendWholeScreen(screen);
+  const host::TerminalControls& controls = terminal_.controls();
+  writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
+}
+
+void TerminalDisplay::writeOwed(const ScreenModel& screen, const std::string& before,
+                                const std::string& after, std::string_view last) {
   std::string out = before;
   out += owed_;
+  out += after;
   appendCursorAtOutput(out, screen);
+  out += last;
   terminal_.write(out);
   owed_.clear();
   cursorOwed_ = false;
 }
 
 void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange& change) {
-  const host::TerminalControls& controls = terminal_.controls();
+  if (wholeScreenOwed_) return;  // the model's final state goes out instead
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
-      owed_ += controls.clearScreen;
+      owed_ += terminal_.controls().clearScreen;
       terminalCursor_.reset();
       break;
     case ScreenChange::Kind::scrolled:
-      // Output post-processing is off, so the carriage return is spelled out.
-      owed_ += moveTo(screen, screen.rows(), 1);
-      owed_ += "\r\n";
-      terminalCursor_ = Place{1, screen.rows()};
+      appendScroll(screen);
       break;
-    case ScreenChange::Kind::cellWritten: {
-      const Place cell{change.column, change.row};
-      if (terminalCursor_ != cell) owed_ += moveTo(screen, cell.row, cell.column);
-      appendGlyph(owed_, change.byte, controls.utf8);
-      // After the last column terminals differ (some wrap at once, some wait): place it anew.
-      if (cell.column < screen.columns()) {
-        terminalCursor_ = Place{cell.column + 1, cell.row};
-      } else {
-        terminalCursor_.reset();
-      }
+    case ScreenChange::Kind::cellWritten:
+      appendCell(screen, change);
       break;
-    }
     case ScreenChange::Kind::rowAdvanced:
     case ScreenChange::Kind::cursorPlaced:
       // The cursor follows the model once, at the end of the write.
@@ -88,8 +110,69 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
   }
 }
 
+// Output post-processing is off, so the carriage return is spelled out.
+void TerminalDisplay::appendScroll(const ScreenModel& screen) {
+  const host::TerminalControls& controls = terminal_.controls();
+  if (terminalSize_.rows > screen.rows()) {
+    // The terminal's rows below the model's must not move.
+    if (!controls.setScrollRegion) {
+      wholeScreenOwed_ = true;
+      return;
+    }
+    if (!scrollRegionSet_) {
+      owed_ += controls.setScrollRegion(1, screen.rows());
+      scrollRegionSet_ = true;
+      terminalCursor_.reset();
+    }
+  } else if (hiddenRowsAbove_ + terminalSize_.rows != screen.rows()) {
+    // The terminal's last row is not the model's: the rows shown move under a fixed frame.
+    wholeScreenOwed_ = true;
+    return;
+  }
+  const int lastRow = std::min(terminalSize_.rows, screen.rows());
+  owed_ += moveTo(screen, lastRow, 1);
+  owed_ += "\r\n";
+  terminalCursor_ = Place{1, lastRow};
+}
+
+void TerminalDisplay::appendCell(const ScreenModel& screen, const ScreenChange& change) {
+  const std::optional<Place> cell = placeOf(screen, change.column, change.row);
+  if (!cell) return;  // cut off: the terminal is too small for it
+  if (terminalCursor_ != *cell) owed_ += moveTo(screen, cell->row, cell->column);
+  appendGlyph(owed_, change.byte, terminal_.controls().utf8);
+  // After the last column terminals differ (some wrap at once, some wait): place it anew.
+  if (cell->column < std::min(screen.columns(), terminalSize_.columns)) {
+    terminalCursor_ = Place{cell->column + 1, cell->row};
+  } else {
+    terminalCursor_.reset();
+  }
+}
+
+// The terminal cleared and every row shown drawn from the model, trailing blanks left to the
+// clear. Whatever was owed before still goes out first (it may set the scroll region the
+// display counts on); the clear then covers it.
+void TerminalDisplay::appendWholeScreen(const ScreenModel& screen) {
+  wholeScreenOwed_ = false;
+  owed_ += terminal_.controls().clearScreen;
+  terminalCursor_.reset();
+  const int shownColumns = std::min(screen.columns(), terminalSize_.columns);
+  const int shownRows = std::min(terminalSize_.rows, screen.rows() - hiddenRowsAbove_);
+  for (int row = 1; row <= shownRows; ++row) {
+    const int modelRow = row + hiddenRowsAbove_;
+    int lastDrawn = shownColumns;
+    while (lastDrawn > 0 && showsAsBlank(screen.cell(lastDrawn, modelRow).byte)) --lastDrawn;
+    if (lastDrawn == 0) continue;
+    owed_ += moveTo(screen, row, 1);
+    for (int column = 1; column <= lastDrawn; ++column) {
+      appendGlyph(owed_, screen.cell(column, modelRow).byte, terminal_.controls().utf8);
+    }
+    terminalCursor_ = Place{lastDrawn + 1, row};
+    if (lastDrawn == shownColumns) terminalCursor_.reset();
+  }
+}
+
 void TerminalDisplay::appendCursorAtOutput(std::string& out, const ScreenModel& screen) {
-  const Place cursor{screen.cursorColumn(), screen.cursorRow()};
+  const Place cursor = cursorPlace(screen);
   if (!terminalCursorTrusted_ || terminalCursor_ != cursor) {
     out += moveTo(screen, cursor.row, cursor.column);
   }
@@ -99,12 +182,49 @@ void TerminalDisplay::appendCursorAtOutput(std::string& out, const ScreenModel& 
   shownCursor_ = cursor;
 }
 
+// The whole terminal scrolls again; the reset homes the cursor.
+std::string TerminalDisplay::scrollRegionReset() {
+  if (!scrollRegionSet_) return {};
+  scrollRegionSet_ = false;
+  terminalCursor_.reset();
+  return terminal_.controls().setScrollRegion(1, terminalSize_.rows);
+}
+
 const std::string& TerminalDisplay::moveTo(const ScreenModel& screen, int row, int column) {
+  if (row > screen.rows() || column > screen.columns()) {
+    uncachedMove_ = terminal_.controls().moveCursor(row, column);
+    return uncachedMove_;
+  }
   const auto cells = static_cast<std::size_t>(screen.columns() * screen.rows());
   if (moves_.size() != cells) moves_.assign(cells, std::string());
   std::string& move = moves_[static_cast<std::size_t>((row - 1) * screen.columns() + column - 1)];
   if (move.empty()) move = terminal_.controls().moveCursor(row, column);
   return move;
+}
+
+std::optional<TerminalDisplay::Place> TerminalDisplay::placeOf(const ScreenModel&, int column,
+                                                               int row) const {
+  const int shownRow = row - hiddenRowsAbove_;
+  if (shownRow < 1 || shownRow > terminalSize_.rows || column > terminalSize_.columns) {
+    return std::nullopt;
+  }
+  return Place{column, shownRow};
+}
+
+TerminalDisplay::Place TerminalDisplay::cursorPlace(const ScreenModel& screen) const {
+  return {std::min(screen.cursorColumn(), terminalSize_.columns),
+          std::clamp(screen.cursorRow() - hiddenRowsAbove_, 1, terminalSize_.rows)};
+}
+
+bool TerminalDisplay::followCursor(const ScreenModel& screen) {
+  int hidden = hiddenRowsAbove_;
+  const int row = screen.cursorRow();
+  if (row - hidden > terminalSize_.rows) hidden = row - terminalSize_.rows;
+  if (row - hidden < 1) hidden = row - 1;
+  hidden = std::clamp(hidden, 0, std::max(screen.rows() - terminalSize_.rows, 0));
+  if (hidden == hiddenRowsAbove_) return false;
+  hiddenRowsAbove_ = hidden;
+  return true;
 }
 
 }  // namespace cdmark

@@ -7,10 +7,16 @@
 // An operation that draws nothing (a line end, a cursor put back) is owed rather than written:
 // it goes out at the front of the next item's write, or when the console is about to wait or
 // hand the terminal to another program. That keeps a line of output to one write per item.
+//
+// The model keeps its size; the terminal may be another (its size capped the model at start,
+// or it was resized). What does not fit is cut, never wrapped: columns past the terminal's last
+// are not drawn, and a terminal with fewer rows shows the rows around the cursor. Below a
+// terminal with more rows the model's scrolls are kept to its own rows by a scroll region.
 
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen_display.h"
@@ -26,8 +32,10 @@ class TerminalDisplay : public ScreenDisplay {
   void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
+  void repaint(const ScreenModel& screen, host::ScreenSize terminalSize) override;
 
  private:
+  // A position on the terminal, counted from 1.
   struct Place {
     int column = 0;
     int row = 0;
@@ -35,11 +43,29 @@ class TerminalDisplay : public ScreenDisplay {
   };
 
   void appendChange(const ScreenModel& screen, const ScreenChange& change);
+  void appendScroll(const ScreenModel& screen);
+  void appendCell(const ScreenModel& screen, const ScreenChange& change);
+  void appendWholeScreen(const ScreenModel& screen);
   void appendCursorAtOutput(std::string& out, const ScreenModel& screen);
-  void writeOwed(const ScreenModel& screen, const std::string& before);
+  // `before`, what is owed, `after`, the cursor placed and shown, `last`: one write.
+  void writeOwed(const ScreenModel& screen, const std::string& before,
+                 const std::string& after = {}, std::string_view last = {});
+  std::string scrollRegionReset();
   const std::string& moveTo(const ScreenModel& screen, int row, int column);
 
+  // Where a cell of the model shows on the terminal; nothing when it is cut off.
+  std::optional<Place> placeOf(const ScreenModel& screen, int column, int row) const;
+  Place cursorPlace(const ScreenModel& screen) const;
+  // Moves the rows shown so that the cursor's row is among them; true when they moved.
+  bool followCursor(const ScreenModel& screen);
+
   host::Terminal& terminal_;
+  host::ScreenSize terminalSize_;
+  // Model rows above the terminal's first row, when the terminal has fewer rows than the model.
+  int hiddenRowsAbove_ = 0;
+  bool scrollRegionSet_ = false;
+  // Set when the changes cannot be drawn one by one: the whole screen goes out instead.
+  bool wholeScreenOwed_ = false;
   // Change bytes not yet written, and whether the visible cursor still has to follow the model.
   std::string owed_;
   bool cursorOwed_ = false;
@@ -50,8 +76,9 @@ class TerminalDisplay : public ScreenDisplay {
   bool terminalCursorTrusted_ = true;
   // Where the last write left the visible cursor.
   std::optional<Place> shownCursor_;
-  // Cursor placements from the terminal's description, made once per cell.
+  // Cursor placements from the terminal's description, made once per cell of the model.
   std::vector<std::string> moves_;
+  std::string uncachedMove_;
 };
 
 }  // namespace cdmark

@@ -22,6 +22,9 @@ class KeyInput {
   // from keys: no key then waits in the keyboard buffer, so a look for one finds none and leaves
   // the script's answer for the question.
   virtual bool answersFromScript() const { return false; }
+  // True once no key can come any more (the terminal hung up, or reading it failed): a question
+  // then takes the empty answer instead of waiting for ever.
+  virtual bool ended() const { return false; }
 };
 
 }  // namespace cdmark::host

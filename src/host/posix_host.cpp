@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "host/bell_tone.h"
+
 extern char** environ;
 
 namespace cdmark::host {
@@ -25,7 +27,8 @@ PosixHost::PosixHost()
     : environment_(environmentAtStart()),
       terminalKeys_(terminal_.descriptor()),
       scriptAnswer_(scriptAnswerOnStandardInput()),
-      speaker_(standardToneBackends(terminal_, terminal_.descriptor())) {}
+      speaker_(standardToneBackends(terminal_, terminal_.descriptor()),
+               [this] { return makeBellTone(terminal_); }) {}
 
 PosixHost::~PosixHost() {
   // Said outright, though the members' own ends would do it in this order too: the last tone

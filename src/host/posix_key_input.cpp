@@ -50,7 +50,9 @@ bool PosixKeyInput::fill(std::chrono::milliseconds wait) {
   }
   const ssize_t got = ::read(ttyFd_, buffer_.data(), buffer_.size());
   if (got <= 0) {
-    hungUp_ = got == 0 || errno == EIO;
+    // Nothing to read after all (EAGAIN) or a signal (EINTR) is no end; any other failure is:
+    // the terminal cannot give keys any more.
+    hungUp_ = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     return false;
   }
   next_ = 0;

@@ -20,6 +20,7 @@ class PosixKeyInput final : public KeyInput {
   bool available() const override { return ttyFd_ >= 0; }
   std::optional<std::uint8_t> readByte(std::chrono::milliseconds wait) override;
   void discardPending() override;
+  bool ended() const override { return hungUp_ && next_ == end_; }
 
  private:
   std::optional<std::uint8_t> takeBuffered();
@@ -27,7 +28,8 @@ class PosixKeyInput final : public KeyInput {
   bool fill(std::chrono::milliseconds wait);
 
   int ttyFd_;
-  // Set once the terminal has hung up: from then on a wait for a key is only a wait.
+  // Set once the terminal has hung up or a read of it failed: from then on a wait for a key is
+  // only a wait.
   bool hungUp_ = false;
   std::array<std::uint8_t, 64> buffer_{};
   std::size_t next_ = 0;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <system_error>
 #include <utility>
 
 #include "host/alsa_tone.h"
@@ -34,11 +35,23 @@ std::vector<ToneBackendFactory> standardToneBackends(Terminal& terminal, int tty
   };
 }
 
-PosixSpeaker::PosixSpeaker(std::vector<ToneBackendFactory> backends)
-    : factories_(std::move(backends)), player_(startWithSignalsBlocked([this] { runPlayer(); })) {}
+PosixSpeaker::PosixSpeaker(std::vector<ToneBackendFactory> backends,
+                           ToneBackendFactory withoutThread)
+    : factories_(std::move(backends)) {
+  startPlayer(withoutThread);
+}
+
+void PosixSpeaker::startPlayer(const ToneBackendFactory& withoutThread) {
+  try {
+    player_ = startWithSignalsBlocked([this] { runPlayer(); });
+  } catch (const std::system_error&) {
+    if (withoutThread) withoutThread_ = withoutThread();
+  }
+}
 
 PosixSpeaker::~PosixSpeaker() {
   finish();
+  if (!player_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -48,6 +61,11 @@ PosixSpeaker::~PosixSpeaker() {
 }
 
 void PosixSpeaker::startTone(double frequencyHz, double seconds) {
+  if (!player_.joinable()) {
+    // A length of zero: the tone is started, and the beep's own wait spaces it from the next.
+    if (withoutThread_) withoutThread_->play(frequencyHz, 0.0);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back({frequencyHz, seconds});

@@ -2,6 +2,10 @@
 // The speaker: tones are played by a background player thread while the program goes on, one
 // after another in the order they were started. Every tone is made by the first way of making
 // it that works (see standardToneBackends); a way that fails is not tried again.
+//
+// When no thread can be started (a process limit, a pids limit, too little address space for
+// its stack) the run goes on without one: each tone is then started by a way that does not wait
+// for it to play out (the terminal bell), or not sounded when there is none.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,7 +28,7 @@ std::vector<ToneBackendFactory> standardToneBackends(Terminal& terminal, int tty
 
 class PosixSpeaker final : public Speaker {
  public:
-  explicit PosixSpeaker(std::vector<ToneBackendFactory> backends);
+  PosixSpeaker(std::vector<ToneBackendFactory> backends, ToneBackendFactory withoutThread = {});
   // A tone still sounding plays to its end first.
   ~PosixSpeaker() override;
   PosixSpeaker(const PosixSpeaker&) = delete;
@@ -42,6 +46,7 @@ class PosixSpeaker final : public Speaker {
   void runPlayer();
   void play(const Tone& tone);
   bool openNextBackend();
+  void startPlayer(const ToneBackendFactory& withoutThread);
 
   // Shared between the program and the player, under mutex_.
   std::mutex mutex_;
@@ -54,6 +59,9 @@ class PosixSpeaker final : public Speaker {
   std::vector<ToneBackendFactory> factories_;
   std::size_t nextFactory_ = 0;
   std::unique_ptr<ToneBackend> backend_;
+
+  // Without a player thread: tones are only started, by this, on the program's own thread.
+  std::unique_ptr<ToneBackend> withoutThread_;
 
   std::thread player_;  // last: it starts when everything above is ready
 };

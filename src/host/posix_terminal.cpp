@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/ansi_controls.h"
 #include "host/locale_codeset.h"
 #include "host/terminfo_controls.h"
 #include "host/write_fully.h"
@@ -19,12 +20,20 @@ namespace {
 
 UniqueFd openControllingTerminal() { return UniqueFd(::open("/dev/tty", O_RDWR | O_CLOEXEC)); }
 
-// A dumb terminal cannot place the cursor, whatever its description says.
+// A dumb terminal cannot place the cursor, whatever its description says; nor can one whose
+// type nobody named.
 bool termNamesAnAddressableTerminal() {
   const char* term = std::getenv("TERM");
   if (term == nullptr) return false;
   const std::string_view name(term);
   return !name.empty() && name != "dumb";
+}
+
+// The controls of the terminal named by $TERM: its description's, or the common ones when
+// terminfo knows no such terminal.
+TerminalControls controlsForTerm(int ttyFd) {
+  std::optional<TerminalControls> described = loadTerminfoControls(ttyFd);
+  return described ? std::move(*described) : ansiControls();
 }
 
 ScreenSize sizeOf(int ttyFd) {
@@ -48,21 +57,33 @@ TerminalControls noControls() {
 PosixTerminal::PosixTerminal() : PosixTerminal(openControllingTerminal()) {}
 
 PosixTerminal::PosixTerminal(UniqueFd tty) : tty_(std::move(tty)), controls_(noControls()) {
-  std::optional<TerminalControls> loaded;
-  if (tty_.valid() && termNamesAnAddressableTerminal()) loaded = loadTerminfoControls(tty_.get());
-  if (loaded) {
-    controls_ = std::move(*loaded);
-  } else {
-    tty_.reset();  // treated as no terminal at all: no screen, no keys, no tones from it
+  if (tty_.valid() && termNamesAnAddressableTerminal()) {
+    TerminalControls found = controlsForTerm(tty_.get());
+    // Without cursor addressing the rows go out as lines, which need no controls at all.
+    if (found.moveCursor) {
+      controls_ = std::move(found);
+      placesCursor_ = true;
+    }
   }
   controls_.utf8 = localeUsesUtf8();
   size_ = sizeOf(tty_.get());
-  if (tty_.valid()) rawMode_ = std::make_unique<RawMode>(tty_.get(), controls_.showCursor);
+  if (!tty_.valid()) return;
+  repaintSignals_ = std::make_unique<RepaintSignals>();
+  rawMode_ = std::make_unique<RawMode>(tty_.get(), controls_.showCursor);
 }
 
 PosixTerminal::~PosixTerminal() {
   write(controls_.resetAttributes + controls_.showCursor);
   rawMode_.reset();
+}
+
+std::optional<ScreenSize> PosixTerminal::takeRepaintRequest() {
+  if (!repaintSignals_) return std::nullopt;
+  const bool continued = repaintSignals_->takeContinued();
+  const bool resized = repaintSignals_->takeResized();
+  if (!continued && !resized) return std::nullopt;
+  if (continued) rawMode_->reapply();
+  return sizeOf(tty_.get());
 }
 
 void PosixTerminal::write(std::string_view bytes) {

@@ -2,14 +2,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "host/terminal_rescue.h"
 
 namespace cdmark::host {
 namespace {
 
 // Changes the mode once any output already queued has gone out, so nothing written under the
-// old mode is turned into something else.
-void applyMode(int ttyFd, const termios& mode) { tcsetattr(ttyFd, TCSADRAIN, &mode); }
+// old mode is turned into something else. A signal that cuts the wait for the output short
+// (EINTR) must not leave the mode unchanged: the terminal would stay raw after the run.
+void applyMode(int ttyFd, const termios& mode) {
+  while (tcsetattr(ttyFd, TCSADRAIN, &mode) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace
 
@@ -41,11 +47,17 @@ RawMode::~RawMode() {
 }
 
 void RawMode::suspend() {
+  suspended_ = true;
   if (active_) applyMode(ttyFd_, found_);
 }
 
 void RawMode::resume() {
+  suspended_ = false;
   if (active_) applyMode(ttyFd_, raw_);
+}
+
+void RawMode::reapply() {
+  if (active_ && !suspended_) applyMode(ttyFd_, raw_);
 }
 
 }  // namespace cdmark::host

@@ -29,10 +29,14 @@ class RawMode {
   // The mode found at start, for another program, and raw again after it.
   void suspend();
   void resume();
+  // Raw again, unless suspended: after the program was stopped and continued, the shell has
+  // put its own mode on the terminal.
+  void reapply();
 
  private:
   int ttyFd_;
   bool active_ = false;
+  bool suspended_ = false;
   termios found_{};
   termios raw_{};
 };

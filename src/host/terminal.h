@@ -1,9 +1,11 @@
 #pragma once
 // The terminal the screen is mirrored on. It only moves bytes: what they say is decided by the
-// console. When there is no terminal (no controlling tty, or one without cursor addressing),
-// available() is false and the console logs its rows as plain lines instead.
+// console. A terminal that cannot place its cursor (placesCursor() false) is shown each row as a
+// line; when there is no terminal at all (no controlling tty), available() is false and the
+// console logs its rows as plain lines instead.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ struct TerminalControls {
   std::string greyOnBlack;      // light grey text on a black background
   std::string resetAttributes;  // the terminal's own default rendition
   std::function<std::string(int row, int column)> moveCursor;  // 1-based, as the console counts
+  // Limits scrolling to rows top to bottom (1-based) and homes the cursor; may be empty, for a
+  // terminal that cannot do it.
+  std::function<std::string(int top, int bottom)> setScrollRegion;
   bool utf8 = true;  // glyphs go out as UTF-8; otherwise printable ASCII or '?'
 };
 
@@ -29,9 +34,15 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
+  // A terminal is there: the screen is shown on it and keys come from it.
   virtual bool available() const = 0;
-  // Fixed at start: the terminal's size then, 80 x 25 when it cannot be told.
+  // False for a terminal without cursor addressing: each row is shown on it as a line.
+  virtual bool placesCursor() const { return available(); }
+  // The terminal's size at start, 80 x 25 when it cannot be told.
   virtual ScreenSize size() const = 0;
+  // The terminal's size now, once it was resized or the program was continued after a stop
+  // since the last call (the screen must then be painted again); nothing otherwise.
+  virtual std::optional<ScreenSize> takeRepaintRequest() { return std::nullopt; }
   virtual const TerminalControls& controls() const = 0;
 
   // One write of the bytes of one item. A terminal that has gone away swallows them.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 
@@ -27,7 +28,8 @@ RescueState rescue;
 
 extern "C" void rescueTerminal(int signalNumber) {
   if (rescue.armed != 0) {
-    tcsetattr(rescue.ttyFd, TCSANOW, &rescue.mode);
+    while (tcsetattr(rescue.ttyFd, TCSANOW, &rescue.mode) != 0 && errno == EINTR) {
+    }
     if (rescue.showCursorLength > 0) {
       [[maybe_unused]] ssize_t ignored =
           write(rescue.ttyFd, rescue.showCursor.data(), rescue.showCursorLength);

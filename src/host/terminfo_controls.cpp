@@ -72,9 +72,6 @@ std::optional<TerminalControls> loadTerminfoControls(int ttyFd) {
   if (setupterm(nullptr, ttyFd, &status) != OK || status != 1) return std::nullopt;
   auto description = std::make_shared<LoadedDescription>(cur_term);
 
-  const char* cursorAddress = stringCapability("cup");
-  if (cursorAddress == nullptr) return std::nullopt;
-
   TerminalControls controls;
   controls.clearScreen = description->expand(stringCapability("clear"));
   controls.hideCursor = description->expand(stringCapability("civis"));
@@ -82,9 +79,17 @@ std::optional<TerminalControls> loadTerminfoControls(int ttyFd) {
   controls.resetAttributes = description->expand(stringCapability("sgr0"));
   controls.greyOnBlack = colourControl(*description, "setaf", kDosLightGrey) +
                          colourControl(*description, "setab", kDosBlack);
-  controls.moveCursor = [description, cup = std::string(cursorAddress)](int row, int column) {
-    return description->expand(tiparm(cup.c_str(), row - 1, column - 1));
-  };
+  if (const char* cursorAddress = stringCapability("cup")) {
+    controls.moveCursor = [description, cup = std::string(cursorAddress)](int row, int column) {
+      return description->expand(tiparm(cup.c_str(), row - 1, column - 1));
+    };
+  }
+  if (const char* changeScrollRegion = stringCapability("csr")) {
+    controls.setScrollRegion = [description, csr = std::string(changeScrollRegion)](int top,
+                                                                                    int bottom) {
+      return description->expand(tiparm(csr.c_str(), top - 1, bottom - 1));
+    };
+  }
   return controls;
 }
 

@@ -13,9 +13,10 @@ namespace cdmark::host {
 // and setab take (red 1, green 2, blue 4).
 int ansiColourForDosColour(int dosColour);
 
-// Nothing when $TERM names no description or one without cursor addressing: such a terminal
-// cannot mirror the screen. Any other capability it lacks comes as an empty string. `utf8` is
-// left as it is: the locale decides it, not terminfo.
+// Nothing when $TERM names no description. A description without cursor addressing gives no
+// moveCursor (an empty function): such a terminal cannot mirror the screen. Any other capability
+// it lacks comes as an empty string or function. `utf8` is left as it is: the locale decides it,
+// not terminfo.
 std::optional<TerminalControls> loadTerminfoControls(int ttyFd);
 
 }  // namespace cdmark::host

@@ -39,6 +39,35 @@ class ConsoleKeysTest : public ::testing::Test {
   std::deque<std::string> laterChunks_;
 };
 
+// A keyboard that goes away
+
+TEST_F(ConsoleKeysTest, KeyboardGoneAtTheQuestionGivesTheEmptyAnswer) {
+  fake.keys.type("y");
+  fake.keys.gone = true;
+  EXPECT_EQ(console.promptInput("Continue [Y/N]"), "");
+  EXPECT_EQ(rowText(console.screen(), 1), "Continue [Y/N]? y");
+  EXPECT_EQ(cursorOf(console.screen()), (CursorAt{1, 2}));
+}
+
+// A resize or a continue after a stop, while the question waits: the screen is painted again.
+TEST_F(ConsoleKeysTest, RepaintAskedForAtTheQuestionPaintsTheWholeScreen) {
+  console.printText("Offline CD # 7 Already Exists!");
+  console.endLine();
+  bool asked = false;
+  fake.keys.onWait = [&] {
+    if (!asked) {
+      asked = true;
+      fake.terminal.writes.clear();
+      fake.terminal.repaintRequest = host::ScreenSize{20, 25};
+      return;
+    }
+    fake.keys.type("n\r");
+  };
+  EXPECT_EQ(console.promptInput("Continue [Y/N]"), "n");
+  EXPECT_EQ(fake.terminal.writes.front(),
+            "<hide><grey><clear><1;1>Offline CD # 7 Alrea<2;1>Continue [Y/N]?<2;17><show>");
+}
+
 // Ctrl+Break
 
 TEST_F(ConsoleKeysTest, BreakBeforePrintTextEndsTheRunAndWritesNothing) {

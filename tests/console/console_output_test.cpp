@@ -190,7 +190,8 @@ TEST_F(ConsoleOutputTest, OutputPositionComesBackWithItsPendingWrap) {
   console.restoreOutputPosition(saved);
   EXPECT_EQ(cursorOf(console.screen()), (CursorAt{80, 25, true}));
   console.finish();
-  EXPECT_EQ(fake.terminal.writes.back(), "<sgr0><25;80><show>");
+  // The cursor stands in a line: the line is ended for whatever comes after the program.
+  EXPECT_EQ(fake.terminal.writes.back(), "<sgr0><25;80><show>\r\n");
 }
 
 TEST_F(ConsoleOutputTest, ShowsTheCursorAtTheOutputBeforeACommandRuns) {
@@ -208,7 +209,7 @@ TEST_F(ConsoleOutputTest, FinishLetsTheToneFinishAndShowsTheCursor) {
   console.printText("Error 53");
   console.finish();
   EXPECT_EQ(fake.speaker.finishes, 1);
-  EXPECT_EQ(fake.terminal.writes.back(), "<sgr0><1;9><show>");
+  EXPECT_EQ(fake.terminal.writes.back(), "<sgr0><1;9><show>\r\n");
   EXPECT_TRUE(fake.terminal.logLines.empty());
 }
 

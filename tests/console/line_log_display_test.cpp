@@ -102,6 +102,32 @@ TEST_F(LineLogDisplayTest, DoesNotLogARowTwiceWhenTheOutputGoesBackToIt) {
   EXPECT_EQ(terminal.logLines, (Lines{"Backing", "copied."}));
 }
 
+// The built-in COPY's line, then the cursor put back on its row and the pass ending that line
+// first: the row holds nothing new, so it is not logged again.
+TEST_F(LineLogDisplayTest, RowLeftAgainByALineEndWithNothingNewIsNotLoggedAgain) {
+  print("Backing");
+  endLine();
+  const int row = screen.cursorRow();
+  print("copied.");
+  endLine();
+  screen.placeCursor(1, row, false);
+  show();
+  endLine();
+  print("Area # 1");
+  endLine();
+  EXPECT_EQ(terminal.logLines, (Lines{"Backing", "copied.", "Area # 1"}));
+}
+
+TEST_F(LineLogDisplayTest, EmptyRowIsLoggedOnceAndAgainOnlyAfterAScrollBroughtItIn) {
+  endLine();
+  screen.placeCursor(1, 1, false);
+  show();
+  endLine();
+  endLine();
+  endLine();  // the last row: the screen scrolls, and a new empty row comes in
+  EXPECT_EQ(terminal.logLines, (Lines{"", "", ""}));
+}
+
 TEST_F(LineLogDisplayTest, LogsWhatWasWrittenOverARowWhenItIsLeftAgain) {
   print("copied.");
   screen.placeCursor(1, 1, false);

@@ -47,6 +47,23 @@ TEST(ScreenModelItemRule, DecidesWhetherAnItemStartsOnANewLine) {
   }
 }
 
+// Whatever size the terminal claims, the screen stays within what a DOS screen could be.
+TEST(ScreenModelSize, IsAtLeastOneCellAndAtMost255By255) {
+  struct SizeCase {
+    int columns, rows, wantColumns, wantRows;
+  };
+  for (const SizeCase& c : {SizeCase{80, 25, 80, 25}, {0, -3, 1, 1}, {255, 255, 255, 255},
+                            {256, 300, 255, 255}, {65535, 65535, 255, 255}, {10000, 24, 255, 24}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    ScreenModel screen(c.columns, c.rows);
+    EXPECT_EQ(screen.columns(), c.wantColumns);
+    EXPECT_EQ(screen.rows(), c.wantRows);
+    screen.placeCursor(c.wantColumns, c.wantRows, false);
+    putText(screen, "xy");  // the bottom-right corner, then a scroll
+    EXPECT_EQ(screen.cell(1, c.wantRows).byte, 'y');
+  }
+}
+
 TEST(ScreenModelWrite, NinetyBytesFromColumn70WrapAfterColumn80) {
   ScreenModel screen(80, 25);
   screen.placeCursor(70, 1, false);

@@ -121,7 +121,130 @@ TEST_F(TerminalDisplayTest, FinishGivesTheTerminalItsOwnRenditionBack) {
   putText(screen, "abc");
   show();
   display.finish(screen);
-  EXPECT_EQ(terminal.writes.back(), "<sgr0><1;4><show>");
+  EXPECT_EQ(terminal.writes.back(), "<sgr0><1;4><show>\r\n");
+}
+
+TEST_F(TerminalDisplayTest, FinishAtTheStartOfALineAddsNoLineEnd) {
+  putText(screen, "abc");
+  screen.endLine();
+  show();
+  display.finish(screen);
+  EXPECT_EQ(terminal.writes.back(), "<sgr0><2;1><show>");
+}
+
+// The model keeps its size when the terminal changes its own; the display paints it again on the
+// terminal's new size, cutting what does not fit.
+class TerminalDisplayResizeTest : public ::testing::Test {
+ protected:
+  void show() {
+    const std::vector<ScreenChange> changes = screen.takeChanges();
+    display.show(screen, changes);
+  }
+  void print(const std::string& text) {
+    putText(screen, text);
+    show();
+  }
+  void endLine() {
+    screen.endLine();
+    show();
+  }
+  // Three rows written, the cursor after the third.
+  void fill() {
+    print("first");
+    endLine();
+    print("second");
+    endLine();
+    print("third");
+    terminal.writes.clear();
+  }
+
+  fakes::FakeTerminal terminal{{10, 4}};
+  ScreenModel screen{10, 4};
+  TerminalDisplay display{terminal};
+};
+
+TEST_F(TerminalDisplayResizeTest, RepaintsEveryRowOnTheSameSize) {
+  fill();
+  display.repaint(screen, {10, 4});
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>first<2;1>second<3;1>third<show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, NarrowerTerminalCutsEveryRowAndLaterCells) {
+  fill();
+  display.repaint(screen, {4, 4});
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>firs<2;1>seco<3;1>thir<3;4><show>");
+  terminal.writes.clear();
+  print("!!");  // columns 6 and 7: off the terminal, and the cursor stays in its last column
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, ShorterTerminalShowsTheRowsUpToTheCursor) {
+  fill();
+  display.repaint(screen, {10, 2});
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>second<2;1>third<show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, ShorterTerminalFollowsTheCursorDownAndScrollsWithTheModel) {
+  print("top");
+  display.repaint(screen, {10, 2});
+  terminal.writes.clear();
+  endLine();
+  // The cursor on row 3, below the terminal's two rows: they show rows 2 and 3 from now on.
+  endLine();
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><2;1><show>");
+  print("x");
+  terminal.writes.clear();
+  endLine();  // row 4, the model's last: the terminal's last row is now the model's
+  print("y");
+  endLine();  // the model scrolls, and the terminal with it
+  print("z");
+  EXPECT_EQ(terminal.allWritten(),
+            "<hide><grey><clear><1;1>x<2;1><show><hide><grey>y<show><hide><grey><2;1>\r\nz<show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, TallerTerminalScrollsOnlyTheModelsRows) {
+  screen.placeCursor(1, 4, false);
+  print("last");
+  display.repaint(screen, {10, 6});
+  terminal.writes.clear();
+  endLine();
+  print("n");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><rows 1-4><4;1>\r\nn<show>");
+  terminal.writes.clear();
+  display.finish(screen);
+  EXPECT_EQ(terminal.allWritten(), "<rows 1-6><sgr0><4;2><show>\r\n");
+}
+
+TEST_F(TerminalDisplayResizeTest, ScrollRegionIsLiftedForAnotherProgram) {
+  display.repaint(screen, {10, 6});
+  screen.placeCursor(1, 4, false);
+  print("a");
+  endLine();
+  print("b");
+  terminal.writes.clear();
+  display.showCursor(screen);
+  EXPECT_EQ(terminal.allWritten(), "<rows 1-6><4;2><show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, ScrollRegionIsLiftedOnTheNewSizeBeforeARepaint) {
+  display.repaint(screen, {10, 6});
+  screen.placeCursor(1, 4, false);
+  print("a");
+  endLine();  // the region is set
+  terminal.writes.clear();
+  display.repaint(screen, {10, 8});
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><rows 1-8><clear><3;1>a<4;1><show>");
+}
+
+TEST_F(TerminalDisplayResizeTest, TallerTerminalWithoutScrollRegionsIsPaintedWhole) {
+  terminal.controls_.setScrollRegion = nullptr;
+  display.repaint(screen, {10, 6});
+  screen.placeCursor(1, 4, false);
+  print("a");
+  terminal.writes.clear();
+  endLine();
+  print("b");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><3;1>a<4;1><show><hide><grey>b<show>");
 }
 
 }  // namespace

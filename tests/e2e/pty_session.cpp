@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -338,6 +339,19 @@ std::optional<ProcessEnd> PtySession::reapChild(bool block) {
 
 void PtySession::send(std::string_view bytes) { writeAll(masterFd_, bytes); }
 
+void PtySession::resize(int columns, int rows) {
+  {
+    std::lock_guard lock(mutex_);
+    vterm_set_size(screen_->terminal, rows, columns);
+    options_.columns = columns;
+    options_.rows = rows;
+  }
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) throwSystemError("TIOCSWINSZ");
+}
+
 void PtySession::signal(int signalNumber) {
   if (!end_ && childPid_ > 0) ::kill(childPid_, signalNumber);
 }
@@ -420,6 +434,17 @@ int PtySession::bells() const {
 std::string PtySession::transcript() const {
   std::lock_guard lock(mutex_);
   return transcript_;
+}
+
+void PtySession::putBackModeAtStart() {
+  termios settings{};
+  if (::tcgetattr(masterFd_, &settings) != 0) throwSystemError("tcgetattr");
+  settings.c_iflag = static_cast<tcflag_t>(modeAtStart_.inputFlags);
+  settings.c_oflag = static_cast<tcflag_t>(modeAtStart_.outputFlags);
+  settings.c_cflag = static_cast<tcflag_t>(modeAtStart_.controlFlags);
+  settings.c_lflag = static_cast<tcflag_t>(modeAtStart_.localFlags);
+  for (int i = 0; i < NCCS; ++i) settings.c_cc[i] = modeAtStart_.controlCharacters[i];
+  if (::tcsetattr(masterFd_, TCSANOW, &settings) != 0) throwSystemError("tcsetattr");
 }
 
 TerminalMode PtySession::termiosOfTerminal() const {

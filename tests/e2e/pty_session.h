@@ -97,6 +97,9 @@ class PtySession {
 
   // Types the bytes, as keys arrive from a terminal.
   void send(std::string_view bytes);
+  // The window takes a new size, as when the user drags its corner: the screen read back takes
+  // it at once, and the program is told (SIGWINCH) by the terminal.
+  void resize(int columns, int rows);
   // Sends the program a signal, as another process would; nothing once it has been reaped.
   void signal(int signalNumber);
   // The terminal goes away: the master side is closed, so the program's terminal hangs up
@@ -128,6 +131,9 @@ class PtySession {
   // The terminal's settings now, and as they were before the child was let run.
   TerminalMode termiosOfTerminal() const;
   const TerminalMode& modeAtStart() const { return modeAtStart_; }
+  // The settings from before the child ran put back on the terminal, as a job-control shell
+  // does while the job it stopped is away.
+  void putBackModeAtStart();
 
  private:
   struct Screen;

@@ -338,14 +338,16 @@ TEST_P(BreakDuringPassE2eTest, EndsAtTheNextLineWithEveryAreaBeforeItComplete) {
   EXPECT_GE(last, GetParam().afterLine);
   EXPECT_LT(last, kAreas) << "the break came after the pass";
   // The break is noticed by the next item written: the text of the next area line, or its
-  // number once the text is out. Either way that area was never opened.
-  ASSERT_GE(finished.cursor.row, 2) << finished;
-  EXPECT_EQ(finished.row(finished.cursor.row - 1), "Processing File Area # " + std::to_string(last))
+  // number once the text is out. Either way that area was never opened. A line stopped in
+  // after its text is ended as the terminal is handed back, so the shell starts on a line of
+  // its own either way.
+  ASSERT_GE(finished.cursor.row, 3) << finished;
+  EXPECT_EQ(finished.cursor.column, 1) << finished;
+  EXPECT_EQ(finished.row(finished.cursor.row), "") << finished;
+  int lastAreaRow = finished.cursor.row - 1;
+  if (finished.row(lastAreaRow) == "Processing File Area #") --lastAreaRow;
+  EXPECT_EQ(finished.row(lastAreaRow), "Processing File Area # " + std::to_string(last))
       << finished;
-  const std::string stoppedLine = finished.row(finished.cursor.row);
-  const CursorPosition stoppedAt{finished.cursor.row, stoppedLine.empty() ? 1 : 23};
-  EXPECT_TRUE(stoppedLine.empty() || stoppedLine == "Processing File Area #") << finished;
-  EXPECT_EQ(finished.cursor, stoppedAt) << finished;
   EXPECT_EQ(differencesBetween(board.areas(), markedUpTo(original, last)),
             std::vector<std::string>{});
   EXPECT_EQ(board.filesInMwork(), (std::vector<std::string>{"FAREA.002", "FAREA.DAT"}));

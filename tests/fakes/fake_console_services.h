@@ -36,10 +36,19 @@ class FakeTerminal : public host::Terminal {
       placed += '>';
       return placed;
     };
+    controls_.setScrollRegion = [](int top, int bottom) {
+      return "<rows " + std::to_string(top) + '-' + std::to_string(bottom) + '>';
+    };
   }
 
   bool available() const override { return available_; }
+  bool placesCursor() const override { return available_ && placesCursor_; }
   host::ScreenSize size() const override { return size_; }
+  std::optional<host::ScreenSize> takeRepaintRequest() override {
+    std::optional<host::ScreenSize> asked;
+    asked.swap(repaintRequest);
+    return asked;
+  }
   const host::TerminalControls& controls() const override { return controls_; }
   void write(std::string_view bytes) override { writes.emplace_back(bytes); }
   void writeLogLine(std::string_view line) override { logLines.emplace_back(line); }
@@ -53,6 +62,9 @@ class FakeTerminal : public host::Terminal {
   }
 
   host::TerminalControls controls_;
+  bool placesCursor_ = true;
+  // Given out once by the next takeRepaintRequest(), as after a resize.
+  std::optional<host::ScreenSize> repaintRequest;
   std::vector<std::string> writes;
   std::vector<std::string> logLines;
   int handBacks = 0;
@@ -126,6 +138,7 @@ class FakeKeyInput : public host::KeyInput {
     pending.clear();
     ++discards;
   }
+  bool ended() const override { return gone && pending.empty(); }
   void type(const std::string& bytes) {
     for (unsigned char c : bytes) pending.push_back(c);
   }
@@ -136,6 +149,8 @@ class FakeKeyInput : public host::KeyInput {
   // A test that leaves it empty and no keys pending makes a waiting question spin, so a test
   // of a waiting question always sets it.
   std::function<void()> onWait;
+  // The keyboard has gone (a terminal that hung up): once the keys pending are taken, no more.
+  bool gone = false;
 
  private:
   bool available_;

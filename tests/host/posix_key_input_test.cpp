@@ -65,6 +65,24 @@ TEST_F(PosixKeyInputTest, HungUpTerminalGivesNoKeys) {
   EXPECT_EQ(keys_.readByte(milliseconds(0)), std::nullopt);
   EXPECT_EQ(keys_.readByte(milliseconds(10)), std::nullopt);
   EXPECT_TRUE(keys_.available());
+  EXPECT_TRUE(keys_.ended()) << "a question must not wait for ever";
+}
+
+TEST_F(PosixKeyInputTest, KeysTypedBeforeTheHangUpAreStillGivenOut) {
+  pty_.type("yes");
+  ASSERT_TRUE(pty_.waitForQueued(3));
+  ASSERT_EQ(keys_.readByte(milliseconds(0)), 'y');
+  pty_.master.reset();
+  EXPECT_FALSE(keys_.ended());
+  EXPECT_EQ(keys_.readByte(milliseconds(0)), 'e');
+  EXPECT_EQ(keys_.readByte(milliseconds(0)), 's');
+  EXPECT_EQ(keys_.readByte(milliseconds(10)), std::nullopt);
+  EXPECT_TRUE(keys_.ended());
+}
+
+TEST_F(PosixKeyInputTest, TerminalThatIsThereHasNotEnded) {
+  EXPECT_EQ(keys_.readByte(milliseconds(10)), std::nullopt);
+  EXPECT_FALSE(keys_.ended());
 }
 
 TEST(PosixKeyInputAbsentTest, NoTerminalNoKeys) {

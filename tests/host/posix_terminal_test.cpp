@@ -48,6 +48,7 @@ TEST_F(PosixTerminalTest, XtermDescriptionGivesItsControls) {
   // Rows and columns count from 1 here and from 0 in terminfo.
   EXPECT_EQ(controls.moveCursor(1, 1), "\x1b[1;1H");
   EXPECT_EQ(controls.moveCursor(25, 80), "\x1b[25;80H");
+  EXPECT_EQ(controls.setScrollRegion(1, 24), "\x1b[1;24r");
 }
 
 TEST_F(PosixTerminalTest, SizeIsTheTerminalsAtStart) {
@@ -118,35 +119,67 @@ TEST_F(PosixTerminalTest, HandedBackForAnotherProgramAndTakenBack) {
   EXPECT_EQ(pty_.slaveMode().c_lflag & (ICANON | ECHO), 0u);
 }
 
-struct NoTerminalCase {
+// A terminal whose type says nothing of cursor addressing is still the terminal: rows are
+// shown on it as lines and keys read from it, in raw mode.
+struct LineTerminalCase {
   const char* label;
   std::optional<std::string> term;
 };
 
-class PosixTerminalAbsentTest : public ::testing::TestWithParam<NoTerminalCase> {};
+class PosixLineTerminalTest : public ::testing::TestWithParam<LineTerminalCase> {};
 
-TEST_P(PosixTerminalAbsentTest, CountsAsNoTerminalAndLeavesTheModeAlone) {
+TEST_P(PosixLineTerminalTest, ShowsLinesAndReadsKeysInRawMode) {
   ScopedEnv term("TERM", GetParam().term);
   PseudoTerminal pty = PseudoTerminal::open();
-  const termios found = pty.slaveMode();
 
   PosixTerminal terminal(pty.duplicateSlave());
-  EXPECT_FALSE(terminal.available());
-  EXPECT_EQ(terminal.descriptor(), -1);
-  EXPECT_EQ(pty.slaveMode().c_lflag, found.c_lflag);
-  terminal.write("not shown");
-  EXPECT_EQ(pty.readSent(), "");
+  EXPECT_TRUE(terminal.available());
+  EXPECT_FALSE(terminal.placesCursor());
+  EXPECT_GE(terminal.descriptor(), 0);
+  EXPECT_EQ(pty.slaveMode().c_lflag & (ICANON | ECHO), 0u);
+  terminal.write("Continue [Y/N]? ");
+  EXPECT_EQ(pty.readSent(), "Continue [Y/N]? ");
   EXPECT_EQ(terminal.controls().moveCursor(1, 1), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, PosixTerminalAbsentTest,
-                         ::testing::Values(NoTerminalCase{"unset", std::nullopt},
-                                           NoTerminalCase{"empty", ""},
-                                           NoTerminalCase{"dumb", "dumb"},
-                                           NoTerminalCase{"unknown", "no-such-terminal-type"}),
+INSTANTIATE_TEST_SUITE_P(Terms, PosixLineTerminalTest,
+                         ::testing::Values(LineTerminalCase{"unset", std::nullopt},
+                                           LineTerminalCase{"empty", ""},
+                                           LineTerminalCase{"dumb", "dumb"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(PosixTerminalTerminfoTest, DescriptionWithoutCursorAddressingIsNoTerminal) {
+// A type terminfo does not know (one of a newer terminal, over ssh) gets the controls nearly
+// every terminal understands.
+TEST(PosixTerminalUnknownTypeTest, GetsTheCommonControls) {
+  for (const char* name : {"cdmark-unknown-terminal", "no-such-terminal-type"}) {
+    SCOPED_TRACE(name);
+    ScopedEnv term("TERM", name);
+    PseudoTerminal pty = PseudoTerminal::open();
+    PosixTerminal terminal(pty.duplicateSlave());
+    ASSERT_TRUE(terminal.placesCursor());
+    const TerminalControls& controls = terminal.controls();
+    EXPECT_EQ(controls.clearScreen, "\x1b[H\x1b[2J");
+    EXPECT_EQ(controls.hideCursor, "\x1b[?25l");
+    EXPECT_EQ(controls.showCursor, "\x1b[?25h");
+    EXPECT_EQ(controls.resetAttributes, "\x1b[m");
+    EXPECT_EQ(controls.greyOnBlack, "\x1b[37m\x1b[40m");
+    EXPECT_EQ(controls.moveCursor(25, 80), "\x1b[25;80H");
+    EXPECT_EQ(controls.setScrollRegion(1, 24), "\x1b[1;24r");
+    EXPECT_EQ(pty.slaveMode().c_lflag & (ICANON | ECHO), 0u);
+  }
+}
+
+TEST(PosixTerminalAbsentTest, WithoutATerminalNothingIsWritten) {
+  ScopedEnv term("TERM", "xterm");
+  PosixTerminal terminal{UniqueFd()};
+  EXPECT_FALSE(terminal.available());
+  EXPECT_FALSE(terminal.placesCursor());
+  EXPECT_EQ(terminal.descriptor(), -1);
+  terminal.write("not shown");
+  EXPECT_FALSE(terminal.takeRepaintRequest());
+}
+
+TEST(PosixTerminalTerminfoTest, DescriptionWithoutCursorAddressingShowsLines) {
   TempDir dir;
   const auto source =
       dir.write("test.ti",
@@ -162,7 +195,9 @@ TEST(PosixTerminalTerminfoTest, DescriptionWithoutCursorAddressingIsNoTerminal) 
   {
     ScopedEnv term("TERM", "cdmark-nocup");
     PseudoTerminal pty = PseudoTerminal::open();
-    EXPECT_FALSE(PosixTerminal(pty.duplicateSlave()).available());
+    PosixTerminal terminal(pty.duplicateSlave());
+    EXPECT_TRUE(terminal.available());
+    EXPECT_FALSE(terminal.placesCursor());
   }
   {
     ScopedEnv term("TERM", "cdmark-bare");
@@ -175,6 +210,7 @@ TEST(PosixTerminalTerminfoTest, DescriptionWithoutCursorAddressingIsNoTerminal) 
     EXPECT_EQ(terminal.controls().showCursor, "");
     EXPECT_EQ(terminal.controls().greyOnBlack, "");
     EXPECT_EQ(terminal.controls().resetAttributes, "");
+    EXPECT_FALSE(terminal.controls().setScrollRegion);
   }
 }
 

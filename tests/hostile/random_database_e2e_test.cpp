@@ -160,7 +160,9 @@ TEST(SparseDatabaseE2eTest, OneAreaMoreThanSixteenBitsCountIsRefusedUntouched) {
   run.session().waitForExit(kLongRun);
   const e2e::FinishedRun finished = run.finish();
   expectCleanEnd(finished, 6);
-  EXPECT_EQ(finished.row(finished.cursor.row), "Error 6 at pgm-ctr: 401") << finished;
+  // The report's line is ended as the terminal is handed back.
+  EXPECT_EQ(finished.row(finished.cursor.row - 1), "Error 6 at pgm-ctr: 401") << finished;
+  EXPECT_EQ(finished.cursor.column, 1) << finished;
   EXPECT_EQ(database.differenceIn(board.database(), false), std::nullopt);
   EXPECT_FALSE(board.hasBackup());
 }
