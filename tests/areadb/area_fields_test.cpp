@@ -14,6 +14,7 @@
 #include "areadb/area_file.h"
 #include "fakes/fake_file_system.h"
 #include "process/raised_failure.h"
+#include "support/case_names.h"
 
 namespace cdmark {
 namespace {
@@ -199,6 +200,8 @@ struct FlagCase {
   std::uint8_t after;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.what; }
+
 class FlagSetterTest : public AreaFieldsTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(FlagSetterTest, ChangesOnlyItsBitAndOnlyForZeroOrOne) {
@@ -222,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"bit 2 cleared", setFlagBit2, 0xFF, 0, 0xFB},
                       FlagCase{"bit 4 set", setFlagBit4, 0xE0, 1, 0xF0},
                       FlagCase{"bit 4 cleared", setFlagBit4, 0xFF, 0, 0xEF},
-                      FlagCase{"bit 4 with 256", setFlagBit4, 0x00, 256, 0x00}));
+                      FlagCase{"bit 4 with 256", setFlagBit4, 0x00, 256, 0x00}),
+    case_names::whatOf<FlagCase>);
 
 TEST_F(AreaFieldsTest, FlagGettersAnswerOnlyZeroOrOne) {
   flags() = 0x08;

@@ -11,6 +11,7 @@
 #include "areadb/area_file.h"
 #include "fakes/fake_file_system.h"
 #include "process/raised_failure.h"
+#include "support/case_names.h"
 
 namespace cdmark {
 namespace {
@@ -58,6 +59,8 @@ struct FaultCase {
   FailureCode code;
   FailureLocation location;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
 
 class AreaFileFailureTableTest : public AreaFileFaultTest,
                                  public ::testing::WithParamInterface<FaultCase> {};
@@ -149,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                   FailureCode::deviceFault, FailureLocation::countSize},
         FaultCase{"host error without a closer meaning",
                   [](FakeFileSystem& f) { f.failCall(FileCall::readAt, 1, 0); }, openAndRead,
-                  FailureCode::internalFault, FailureLocation::readTransfer}));
+                  FailureCode::internalFault, FailureLocation::readTransfer}),
+    case_names::whatOf<FaultCase>);
 
 TEST_F(AreaFileFaultTest, MissingFileIsCreatedThenOpenedReadWrite) {
   files.removeFile(kDatabase);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace cdmark {
 namespace {
 
@@ -25,6 +27,8 @@ struct DecodeCase {
   std::string field;
   Text text;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
 
 class DecodeTextFieldTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -45,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"leading NUL kept", "\0ab\0      "s, "\0ab"s},
                       DecodeCase{"only spaces dropped from the front", "\t ab\0     "s, "\t ab"},
                       DecodeCase{"no terminator reads the whole field", "ABCDEFGHIJ", "ABCDEFGHIJ"},
-                      DecodeCase{"inner spaces kept", "a  b\0     "s, "a  b"}));
+                      DecodeCase{"inner spaces kept", "a  b\0     "s, "a  b"}),
+    case_names::whatOf<DecodeCase>);
 
 TEST(EncodeTextFieldTest, TextIsFollowedByOneNulThenSpaces) {
   Bytes field(10, 0xEE);

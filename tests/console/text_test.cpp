@@ -11,6 +11,7 @@
 
 #include "failure/pending_failure.h"
 #include "process/raised_failure.h"
+#include "support/case_names.h"
 
 namespace cdmark {
 namespace {
@@ -34,6 +35,12 @@ struct NumberCase {
 
 const std::string kNulThenFive("\0\x35", 2);  // NUL, then the digit 5
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << case_names::fromBytes(c.text); }
+
+std::string textOf(const ::testing::TestParamInfo<NumberCase>& info) {
+  return case_names::fromBytes(info.param.text);
+}
+
 class TextToNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(TextToNumberTest, ReadsTheNumberAtTheFront) {
@@ -48,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1,000", 1}, NumberCase{"2.5E1", 25}, NumberCase{"abc", 0},
                       NumberCase{"+ 5", 0}, NumberCase{"&H1F", 31}, NumberCase{"1e3", 1000},
                       NumberCase{"4 2", 4}, NumberCase{"42 extra", 42}, NumberCase{"0.6", 0.6L},
-                      NumberCase{"9999.4", 9999.4L}, NumberCase{"   42", 42}));
+                      NumberCase{"9999.4", 9999.4L}, NumberCase{"   42", 42}),
+    textOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Decimal, TextToNumberTest,
@@ -62,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"1E-2", 0.01L}, NumberCase{"1d2", 100}, NumberCase{"1D+2", 100},
         NumberCase{"1e", 1}, NumberCase{"1e+", 1}, NumberCase{"2.5e-", 2.5L},
         NumberCase{"1e2.5", 100}, NumberCase{"1f2", 1}, NumberCase{".e5", 0},
-        NumberCase{"-2.5E+3x", -2500}));
+        NumberCase{"-2.5E+3x", -2500}),
+    textOf);
 
 INSTANTIATE_TEST_SUITE_P(
     SignificantDigits, TextToNumberTest,
@@ -74,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"0.1234567890123456789", 0.123456789012345678L},
         NumberCase{"000000000000000000000001", 1},
         NumberCase{"0.000000000000000000001234", 1.234e-21L},
-        NumberCase{"100000000000000000000000000000", 1e29L}));
+        NumberCase{"100000000000000000000000000000", 1e29L}),
+    textOf);
 
 const long double kInfinity = std::numeric_limits<long double>::infinity();
 
@@ -82,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, TextToNumberTest,
                          ::testing::Values(NumberCase{"1e99999", kInfinity},
                                            NumberCase{"1e999999999999999999", kInfinity},
                                            NumberCase{"-1e5000", -kInfinity},
-                                           NumberCase{"1e-99999", 0}, NumberCase{"0e99999", 0}));
+                                           NumberCase{"1e-99999", 0}, NumberCase{"0e99999", 0}),
+    textOf);
 
 // 16-bit patterns while the digits fit 16 bits, 32-bit ones while they fit 32 bits, the plain
 // magnitude beyond.
@@ -100,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"&18", 1}, NumberCase{"&8", 0}, NumberCase{"&O8", 0},
                       NumberCase{"&", 0}, NumberCase{"&X1", 0}, NumberCase{"&HG", 0},
                       NumberCase{"&H 1F", 0}, NumberCase{"&H1F 2", 31}, NumberCase{"-&H1F", 0},
-                      NumberCase{"&H1.5", 1}, NumberCase{"&H1E2", 482}));
+                      NumberCase{"&H1.5", 1}, NumberCase{"&H1E2", 482}),
+    textOf);
 
 // --- toInt16 ------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace cdmark::host {
 namespace {
@@ -15,6 +17,27 @@ struct ErrnoCase {
   ErrnoPlace place;
   int dosError;
 };
+
+std::string placeName(ErrnoPlace place) {
+  switch (place) {
+    case ErrnoPlace::lastName:
+      return "LastName";
+    case ErrnoPlace::directory:
+      return "Directory";
+    case ErrnoPlace::openHandle:
+      break;
+  }
+  return "OpenHandle";
+}
+
+// "ENOENT_LastName": the error and where it was met.
+std::string caseName(const ErrnoCase& c) {
+  return std::string(strerrorname_np(c.errorNumber)) + "_" + placeName(c.place);
+}
+
+void PrintTo(const ErrnoCase& c, std::ostream* out) {
+  *out << caseName(c) << " -> " << c.dosError;
+}
 
 class ErrnoToDosTest : public ::testing::TestWithParam<ErrnoCase> {};
 
@@ -38,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrnoCase{ETXTBSY, kLast, 32}, ErrnoCase{EAGAIN, kHandle, 32}, ErrnoCase{EIO, kHandle, 31},
         ErrnoCase{ELOOP, kLast, 3}, ErrnoCase{ENAMETOOLONG, kDirectory, 3},
         ErrnoCase{EBADF, kHandle, 5}, ErrnoCase{EBADF, kLast, 0}, ErrnoCase{EINVAL, kHandle, 0},
-        ErrnoCase{EXDEV, kDirectory, 0}, ErrnoCase{ENOSPC, kLast, 0}));
+        ErrnoCase{EXDEV, kDirectory, 0}, ErrnoCase{ENOSPC, kLast, 0}),
+    [](const ::testing::TestParamInfo<ErrnoCase>& info) { return caseName(info.param); });
 
 TEST(ErrnoOutOfRoomTest, OnlyAFullDiskQuotaOrSizeLimit) {
   EXPECT_TRUE(isOutOfRoom(ENOSPC));

@@ -126,6 +126,8 @@ struct LineTerminalCase {
   std::optional<std::string> term;
 };
 
+void PrintTo(const LineTerminalCase& c, std::ostream* out) { *out << c.label; }
+
 class PosixLineTerminalTest : public ::testing::TestWithParam<LineTerminalCase> {};
 
 TEST_P(PosixLineTerminalTest, ShowsLinesAndReadsKeysInRawMode) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_test_support.h"
+#include "support/case_names.h"
 
 namespace cdmark::host {
 namespace {
@@ -118,7 +119,10 @@ TEST_P(RawModeRescueTest, FatalSignalRestoresModeAndCursorThenKills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RawModeRescueTest,
-                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL));
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return case_names::signalName(info.param);
+                         });
 
 TEST(RawModeRescueArmingTest, FaultSignalsAreGivenBackAfterTheRun) {
   PseudoTerminal pty = PseudoTerminal::open();

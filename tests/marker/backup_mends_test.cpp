@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marker/marking_run_fixture.h"
+#include "support/case_names.h"
 
 namespace cdmark::testing {
 namespace {
@@ -115,7 +116,10 @@ TEST_P(InterpreterSyntaxTest, BasePathWithInterpreterSyntaxIsRefusedBeforeItRuns
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, InterpreterSyntaxTest,
-                         ::testing::Values('<', '>', '|', '&', '^', '"', '%'));
+                         ::testing::Values('<', '>', '|', '&', '^', '"', '%'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                           return case_names::fromBytes(std::string(1, info.param));
+                         });
 
 TEST_F(MarkingRunTest, BuiltInInterpreterTakesALongBasePathWhole) {
   const std::string base = "C:\\" + std::string(60, 'L');

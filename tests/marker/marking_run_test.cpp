@@ -8,6 +8,7 @@
 
 #include "failure/exit_status.h"
 #include "marker/marking_run_fixture.h"
+#include "support/case_names.h"
 
 namespace cdmark::testing {
 namespace {
@@ -66,6 +67,8 @@ struct AnswerCase {
   bool goesOn;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << case_names::fromBytes(c.answer); }
+
 class AnswerTest : public MarkingRunTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(AnswerTest, OnlyAFirstFieldStartingWithYGoesOn) {
@@ -94,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest,
                                            AnswerCase{"y,n", true}, AnswerCase{"n", false},
                                            AnswerCase{"N", false}, AnswerCase{"no", false},
                                            AnswerCase{"", false}, AnswerCase{",y", false},
-                                           AnswerCase{"x", false}));
+                                           AnswerCase{"x", false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                           return case_names::fromBytes(info.param.answer);
+                         });
 
 TEST_F(MarkingRunTest, KeysTypedDuringTheScanNeverAnswerTheQuestion) {
   setAreas({areaRecord(kEligible, 4)});
