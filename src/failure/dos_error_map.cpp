@@ -56,11 +56,4 @@ FailureCode failureForDosError(int dosError) {
   return dosError > dos_error::lockViolation ? FailureCode::pathFileAccessFault : FailureCode::internalFault;
 }
 
-FailureCode failureForDeviceFault(int fault) {
-  constexpr int kFirstDeviceError = 19;  // a device fault f is DOS error 19 + f
-  constexpr int kLastFault = 12;
-  if (fault < 0 || fault > kLastFault) return FailureCode::internalFault;
-  return failureForDosError(kFirstDeviceError + fault);
-}
-
 }  // namespace cdmark

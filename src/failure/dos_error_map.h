@@ -6,7 +6,5 @@
 namespace cdmark {
 
 FailureCode failureForDosError(int dosError);
-// A device fault f (0 to 12) maps as DOS error 19 + f; a higher number gives failure 51.
-FailureCode failureForDeviceFault(int fault);
 
 }  // namespace cdmark

@@ -17,7 +17,7 @@ enum class FailureLocation : std::uint32_t {
   leftPartArguments = 103,
   concatenationLength = 104,
   pendingAtPrintNumber = 105,
-  textBuild = 106,
+  // 106 (textBuild) stays retired: nothing raised it, and the number is not given again.
 
   // area database
   openName = 201,
@@ -39,7 +39,8 @@ enum class FailureLocation : std::uint32_t {
   openHeldByAnotherRun = 220,
 
   // process services
-  commandNoInterpreter = 301,
+  // 301 (commandNoInterpreter) stays retired: nothing raised it, and the number is not given
+  // again.
   commandStart = 302,
   outOfMemory = 303,
   commandTailLength = 304,

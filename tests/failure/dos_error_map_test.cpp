@@ -58,19 +58,5 @@ TEST(DosErrorMapTest, EveryDosErrorHasItsFailure) {
   }
 }
 
-TEST(DosErrorMapTest, DeviceFaultsMapAsDosErrorsFrom19) {
-  const std::vector<std::pair<int, FailureCode>> faults = {
-      {0, permissionDenied},   // write-protected disk
-      {1, deviceUnavailable},  // unknown unit
-      {2, diskNotReady},      {3, internalFault},   {4, diskMediaFault}, {5, internalFault},
-      {6, diskMediaFault},    {7, diskMediaFault},  {8, diskMediaFault}, {9, printerOutOfPaper},
-      {10, diskMediaFault},   {11, diskMediaFault}, {12, deviceFault},   {13, internalFault},
-      {14, internalFault},    {-1, internalFault},
-  };
-  for (const auto& [fault, failure] : faults) {
-    EXPECT_EQ(failureForDeviceFault(fault), failure) << "device fault " << fault;
-  }
-}
-
 }  // namespace
 }  // namespace cdmark
