@@ -76,23 +76,22 @@ Text getTextArray(const AreaRecord& record, std::int16_t index) {
 
 }  // namespace record_fields
 
-Text getText1(const AreaFile& file) { return kText1.get(recordOf(file)); }
+// The shared record's getters are the record getters on the record it holds.
+Text getText1(const AreaFile& file) { return record_fields::getText1(recordOf(file)); }
 void setText1(AreaFile& file, Text& text) { kText1.set(recordOf(file), text); }
-Text getText2(const AreaFile& file) { return kText2.get(recordOf(file)); }
+Text getText2(const AreaFile& file) { return record_fields::getText2(recordOf(file)); }
 void setText2(AreaFile& file, Text& text) { kText2.set(recordOf(file), text); }
-Text getText3(const AreaFile& file) { return kText3.get(recordOf(file)); }
+Text getText3(const AreaFile& file) { return record_fields::getText3(recordOf(file)); }
 void setText3(AreaFile& file, Text& text) { kText3.set(recordOf(file), text); }
-Text getText4(const AreaFile& file) { return kText4.get(recordOf(file)); }
+Text getText4(const AreaFile& file) { return record_fields::getText4(recordOf(file)); }
 void setText4(AreaFile& file, Text& text) { kText4.set(recordOf(file), text); }
-Text getText5(const AreaFile& file) { return kText5.get(recordOf(file)); }
+Text getText5(const AreaFile& file) { return record_fields::getText5(recordOf(file)); }
 void setText5(AreaFile& file, Text& text) { kText5.set(recordOf(file), text); }
-Text getText6(const AreaFile& file) { return kText6.get(recordOf(file)); }
+Text getText6(const AreaFile& file) { return record_fields::getText6(recordOf(file)); }
 void setText6(AreaFile& file, Text& text) { kText6.set(recordOf(file), text); }
 
 Text getTextArray(const AreaFile& file, std::int16_t index) {
-  const AreaRecord& record = recordOf(file);
-  if (!isTextArrayIndex(index)) return Text();
-  return TextField(layout::textArrayEntry(index)).get(record);
+  return record_fields::getTextArray(recordOf(file), index);
 }
 
 void setTextArray(AreaFile& file, std::int16_t index, Text& text) {
@@ -102,29 +101,41 @@ void setTextArray(AreaFile& file, std::int16_t index, Text& text) {
   TextField(layout::textArrayEntry(index)).set(record, text);
 }
 
-std::int16_t getNumber1(const AreaFile& file) { return kNumber1.get(recordOf(file)); }
+std::int16_t getNumber1(const AreaFile& file) { return record_fields::getNumber1(recordOf(file)); }
 void setNumber1(AreaFile& file, std::int16_t value) { kNumber1.set(recordOf(file), value); }
-std::int16_t getNumber2(const AreaFile& file) { return kNumber2.get(recordOf(file)); }
+std::int16_t getNumber2(const AreaFile& file) { return record_fields::getNumber2(recordOf(file)); }
 void setNumber2(AreaFile& file, std::int16_t value) { kNumber2.set(recordOf(file), value); }
-std::int16_t getNumber3(const AreaFile& file) { return kNumber3.get(recordOf(file)); }
+std::int16_t getNumber3(const AreaFile& file) { return record_fields::getNumber3(recordOf(file)); }
 
 void setNumber3(AreaFile& file, std::int16_t value) {
   AreaRecord& record = recordOf(file);
   if (isZeroOrOne(value)) kNumber3.set(record, value);
 }
 
-std::int16_t getFlagBit0(const AreaFile& file) { return kFlagBit0.get(recordOf(file)); }
+std::int16_t getFlagBit0(const AreaFile& file) {
+  return record_fields::getFlagBit0(recordOf(file));
+}
 void setFlagBit0(AreaFile& file, std::int16_t value) { kFlagBit0.set(recordOf(file), value); }
-std::int16_t getFlagBit1(const AreaFile& file) { return kFlagBit1.get(recordOf(file)); }
+std::int16_t getFlagBit1(const AreaFile& file) {
+  return record_fields::getFlagBit1(recordOf(file));
+}
 void setFlagBit1(AreaFile& file, std::int16_t value) { kFlagBit1.set(recordOf(file), value); }
-std::int16_t getFlagBit2(const AreaFile& file) { return kFlagBit2.get(recordOf(file)); }
+std::int16_t getFlagBit2(const AreaFile& file) {
+  return record_fields::getFlagBit2(recordOf(file));
+}
 void setFlagBit2(AreaFile& file, std::int16_t value) { kFlagBit2.set(recordOf(file), value); }
-std::int16_t getOfflineFlag(const AreaFile& file) { return kOfflineFlag.get(recordOf(file)); }
+std::int16_t getOfflineFlag(const AreaFile& file) {
+  return record_fields::getOfflineFlag(recordOf(file));
+}
 void setOfflineFlag(AreaFile& file, std::int16_t value) { kOfflineFlag.set(recordOf(file), value); }
-std::int16_t getFlagBit4(const AreaFile& file) { return kFlagBit4.get(recordOf(file)); }
+std::int16_t getFlagBit4(const AreaFile& file) {
+  return record_fields::getFlagBit4(recordOf(file));
+}
 void setFlagBit4(AreaFile& file, std::int16_t value) { kFlagBit4.set(recordOf(file), value); }
 
-std::int16_t getOfflineCd(const AreaFile& file) { return kOfflineCd.get(recordOf(file)); }
+std::int16_t getOfflineCd(const AreaFile& file) {
+  return record_fields::getOfflineCd(recordOf(file));
+}
 void setOfflineCd(AreaFile& file, std::int16_t value) { kOfflineCd.set(recordOf(file), value); }
 
 void writeBlankArea(AreaFile& file, std::int16_t n) {

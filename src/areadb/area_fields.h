@@ -58,10 +58,9 @@ void setOfflineCd(AreaFile& file, std::int16_t value);
 void writeBlankArea(AreaFile& file, std::int16_t n);
 
 // The getters on a record the caller holds, for a reader that keeps records of its own apart
-// from the shared one (the board viewer reads FAREA.DAT without an AreaFile). Each reads its
-// field through the same field kind as its AreaFile form above, so the two never disagree on a
-// byte. A namespace of their own keeps the names above unambiguous where a getter is taken as a
-// function.
+// from the shared one (the board viewer reads FAREA.DAT without an AreaFile). Each getter above
+// is the one here on the shared record. A namespace of their own keeps the names above
+// unambiguous where a getter is taken as a function.
 namespace record_fields {
 Text getText1(const AreaRecord& record);
 Text getText2(const AreaRecord& record);

@@ -15,10 +15,7 @@
 namespace cdmark {
 namespace {
 
-// Record n lies at (n - 1) * 4096, which for any positive 16-bit n fits 32 bits.
-std::int64_t recordOffset(std::int16_t n) {
-  return static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(area_layout::kRecordSize);
-}
+using area_layout::recordOffset;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);

@@ -53,6 +53,12 @@ inline constexpr std::size_t kByteFieldsCount = 9;
 inline constexpr std::size_t kFillerOffset = 1274;
 inline constexpr std::size_t kFillerSize = 2822;
 
+// Record n, counted from 1, lies at (n - 1) * 4096 bytes from the start of the file; for any
+// positive 16-bit n that fits 32 bits.
+constexpr std::int64_t recordOffset(std::int64_t n) {
+  return (n - 1) * static_cast<std::int64_t>(kRecordSize);
+}
+
 // Entry index (1 to 10) of textArray; the caller has checked the index.
 constexpr TextFieldPlace textArrayEntry(std::int16_t index) {
   return {kTextArrayOffset + kTextArrayEntrySize * static_cast<std::size_t>(index - 1),

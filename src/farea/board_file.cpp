@@ -22,9 +22,7 @@ static_assert(sizeof(AreaRecord) == area_layout::kRecordSize,
   raiseFailure(failureForDosError(error.code), location);
 }
 
-std::int64_t recordOffset(std::int64_t n) {
-  return (n - 1) * static_cast<std::int64_t>(area_layout::kRecordSize);
-}
+using area_layout::recordOffset;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// The getters on a record the caller holds read the same bytes in the same way as their
-// AreaFile forms: on records full of arbitrary bytes, each pair must agree field by field.
+// The shared record's getters are the record getters on the record the AreaFile holds: on
+// records full of arbitrary bytes, each pair agrees field by field, and a record the caller
+// holds is read, not the shared one.
 
 #include <gtest/gtest.h>
 
