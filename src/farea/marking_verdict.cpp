@@ -1,13 +1,9 @@
 #include "farea/marking_verdict.h"
 
-#include "areadb/area_fields.h"
-
 namespace cdmark::farea {
 
 MarkingVerdict markingVerdictOf(const AreaRecord& record) {
-  // The pass compares record_fields::getFlagBit1 with 0 and record_fields::getOfflineFlag with 1;
-  // so does this.
-  return {record_fields::getFlagBit1(record) == 0, record_fields::getOfflineFlag(record) == 1};
+  return marking_rules::eligibilityOf(record);
 }
 
 AreaState areaStateOf(MarkingVerdict verdict) {

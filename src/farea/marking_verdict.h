@@ -1,21 +1,16 @@
 #pragma once
-// How cdmark's marking pass treats an area, read through the same accessors it uses: it marks
-// an area whose flag bit 1 is set and whose offline flag is clear, and leaves every other area
-// exactly as it was. Both tests are made for every area, so an area can fail both.
+// How cdmark's marking pass treats an area, by the marking rules the pass itself applies, and
+// the words a listing gives it.
 
 #include <cstdint>
 #include <string>
 
 #include "areadb/area_record.h"
+#include "areadb/marking_rules.h"
 
 namespace cdmark::farea {
 
-struct MarkingVerdict {
-  bool flagBit1Clear = false;
-  bool alreadyOffline = false;
-
-  bool wouldBeMarked() const { return !flagBit1Clear && !alreadyOffline; }
-};
+using MarkingVerdict = marking_rules::Eligibility;
 
 MarkingVerdict markingVerdictOf(const AreaRecord& record);
 

@@ -1,20 +1,16 @@
 #include "farea/plan_command.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "areadb/area_fields.h"
+#include "areadb/marking_rules.h"
 #include "farea/glyph_output.h"
 #include "farea/json_writer.h"
 #include "farea/marking_verdict.h"
 
 namespace cdmark::farea {
 namespace {
-
-// cdmark numbers its records in 16 bits and refuses a larger board with this failure.
-constexpr std::int64_t kMostAreasCdmarkNumbers = std::numeric_limits<std::int16_t>::max();
-constexpr int kTooManyAreasFailure = 6;
 
 struct PlannedArea {
   std::int64_t number;
@@ -34,13 +30,13 @@ struct Plan {
 Plan planFor(BoardFile& database, std::int16_t cdNumber) {
   Plan plan;
   plan.areaCount = database.areaCount();
-  plan.tooManyAreas = plan.areaCount > kMostAreasCdmarkNumbers;
+  plan.tooManyAreas = marking_rules::isTooManyAreas(plan.areaCount);
   if (plan.tooManyAreas) return plan;
   database.forEachArea([&](std::int64_t n, const AreaRecord& record) {
     const std::int16_t offlineCd = record_fields::getOfflineCd(record);
-    if (offlineCd == cdNumber) plan.inUseBy.push_back(n);
+    if (marking_rules::carriesCd(record, cdNumber)) plan.inUseBy.push_back(n);
     PlannedArea area{n, record_fields::getText1(record), markingVerdictOf(record), offlineCd};
-    (area.verdict.wouldBeMarked() ? plan.marked : plan.skipped).push_back(std::move(area));
+    (area.verdict.eligible() ? plan.marked : plan.skipped).push_back(std::move(area));
   });
   return plan;
 }
@@ -101,10 +97,12 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
          std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
          ":\n";
   if (plan.tooManyAreas) {
-    out += "cdmark would stop with Error " + std::to_string(kTooManyAreasFailure) +
+    out += "cdmark would stop with Error " +
+           std::to_string(static_cast<int>(marking_rules::kTooManyAreasFailure)) +
            " before reading an area: it numbers at most " +
-           std::to_string(kMostAreasCdmarkNumbers) + " areas, and exit with status " +
-           std::to_string(kTooManyAreasFailure) + ". Nothing would change.\n";
+           std::to_string(marking_rules::kMostAreas) + " areas, and exit with status " +
+           std::to_string(static_cast<int>(marking_rules::kTooManyAreasFailure)) +
+           ". Nothing would change.\n";
     return;
   }
   appendInUse(out, plan, request.cdNumber);

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
+#include "areadb/marking_rules.h"
 #include "failure/dos_error_map.h"
 #include "failure/dos_errors.h"
 #include "failure/run_end.h"
@@ -18,20 +18,9 @@
 namespace cdmark {
 namespace {
 
-constexpr std::size_t kExternalCommandLimit = 124;
-constexpr std::string_view kInterpreterSyntax = "<>|&^\"%";
 constexpr std::size_t kCompareChunk = 64 * 1024;
 
 Text backupName(const Text& basePath) { return databaseName(basePath, kBackupFileName); }
-
-// A line feed ends the interpreter's command early, and other control bytes are read by it or
-// by the terminal it writes to.
-bool holdsControlByte(const Text& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127;
-  });
-}
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
@@ -78,21 +67,19 @@ bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
 
 }  // namespace
 
-Text buildCopyCommand(const Text& basePath) {
-  return concat(concat(concat(concat("COPY ", basePath), "\\MWORK\\FAREA.DAT "), basePath),
-                "\\MWORK\\FAREA.002");
-}
-
-void refuseUnsafeExternalCommand(const Text& copyCommand, const Text& basePath) {
-  if (copyCommand.size() > kExternalCommandLimit) {
-    raiseFailure(FailureCode::badFileName, FailureLocation::copyCommandLength);
+void refuseUnsafeExternalCommand(const Text& basePath) {
+  using marking_rules::CommandRefusal;
+  switch (marking_rules::externalCommandRefusal(basePath)) {
+    case CommandRefusal::none:
+      return;
+    case CommandRefusal::tooLong:
+      raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandLength);
+    case CommandRefusal::interpreterSyntax:
+      raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandSyntax);
+    case CommandRefusal::controlByte:
+      break;
   }
-  if (basePath.find_first_of(kInterpreterSyntax) != Text::npos) {
-    raiseFailure(FailureCode::badFileName, FailureLocation::copyCommandSyntax);
-  }
-  if (holdsControlByte(basePath)) {
-    raiseFailure(FailureCode::badFileName, FailureLocation::copyCommandControlByte);
-  }
+  raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandControlByte);
 }
 
 // No FAREA.002 yet, or one this program may not open, is nothing to refuse: the copy makes

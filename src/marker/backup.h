@@ -10,13 +10,9 @@
 
 namespace cdmark {
 
-// "COPY <base>\MWORK\FAREA.DAT <base>\MWORK\FAREA.002", the base path as typed.
-Text buildCopyCommand(const Text& basePath);
-
-// An outside interpreter is given at most 124 characters and reads its own syntax into the
-// text: a command that would be cut, or a base path holding a character the interpreter treats
-// as syntax or a control byte (below 32, or 127), is refused (failure 64) before anything runs.
-void refuseUnsafeExternalCommand(const Text& copyCommand, const Text& basePath);
+// Ends the run with failure 64 when the base path's copy command is one the marking rules will
+// not hand an outside interpreter.
+void refuseUnsafeExternalCommand(const Text& basePath);
 
 // A FAREA.002 that is FAREA.DAT itself under another name (a hard or symbolic link) would be
 // copied onto the database: the run ends with failure 75 before the copy runs.

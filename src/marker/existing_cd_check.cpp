@@ -1,21 +1,19 @@
 #include "marker/existing_cd_check.h"
 
-#include <limits>
-
-#include "areadb/area_fields.h"
+#include "areadb/marking_rules.h"
 #include "failure/run_end.h"
 
 namespace cdmark {
 namespace {
 
-// Record numbers are 16-bit: a larger database is refused before anything is read or changed,
-// since the pass could never reach its later records.
+// A database of more areas than the run can number is refused before anything is read or
+// changed.
 std::int16_t countAreasOnce(AreaFile& areaFile) {
   areaFile.openAndReadArea(1);
   const std::int32_t count = areaFile.countAreas();
   areaFile.closeAreaFile();
-  if (count > std::numeric_limits<std::int16_t>::max()) {
-    raiseFailure(FailureCode::numberOutOfRange, FailureLocation::areaCountRange);
+  if (marking_rules::isTooManyAreas(count)) {
+    raiseFailure(marking_rules::kTooManyAreasFailure, FailureLocation::areaCountRange);
   }
   return static_cast<std::int16_t>(count);
 }
@@ -26,7 +24,7 @@ bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber
   areaFile.openAreaFile();
   for (std::int32_t n = 1; n <= areaCount; ++n) {
     areaFile.readArea(static_cast<std::int16_t>(n));
-    if (getOfflineCd(areaFile) == cdNumber) cdInUse = true;
+    if (marking_rules::carriesCd(areaFile, cdNumber)) cdInUse = true;
   }
   areaFile.closeAreaFile();
   return cdInUse;

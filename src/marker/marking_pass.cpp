@@ -1,14 +1,15 @@
 #include "marker/marking_pass.h"
 
 #include "areadb/area_fields.h"
+#include "areadb/marking_rules.h"
 #include "marker/backup.h"
 
 namespace cdmark {
 namespace {
 
 void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& commands) {
-  const Text copyCommand = buildCopyCommand(job.basePath);
-  if (commands.comspec) refuseUnsafeExternalCommand(copyCommand, job.basePath);
+  const Text copyCommand = marking_rules::copyCommandFor(job.basePath);
+  if (commands.comspec) refuseUnsafeExternalCommand(job.basePath);
   refuseBackupOntoDatabase(commands.fileSystem, job.basePath);
 
   console.endLine();
@@ -21,13 +22,6 @@ void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& co
   verifyBackup(commands.fileSystem, job.basePath, job.areaCount);
 }
 
-bool isEligible(const AreaFile& areaFile) {
-  bool skipArea = false;
-  if (getFlagBit1(areaFile) == 0) skipArea = true;
-  if (getOfflineFlag(areaFile) == 1) skipArea = true;
-  return !skipArea;
-}
-
 // The file is open only while one area is handled: the area is complete, written and closed
 // before the next area's line is printed.
 void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::int16_t n) {
@@ -35,7 +29,7 @@ void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::
   console.printNumber(n);
   console.endLine();
   areaFile.openAndReadArea(n);
-  if (!isEligible(areaFile)) {
+  if (!marking_rules::eligibilityOf(areaFile).eligible()) {
     areaFile.closeAreaFile();
     return;
   }

@@ -1,0 +1,57 @@
+#include "areadb/marking_rules.h"
+
+#include <string_view>
+
+#include "areadb/area_fields.h"
+
+namespace cdmark::marking_rules {
+namespace {
+
+constexpr std::string_view kInterpreterSyntax = "<>|&^\"%";
+constexpr unsigned char kFirstPrintable = 32;
+constexpr unsigned char kDelete = 127;
+
+bool holdsControlByte(const Text& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte == kDelete) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Eligibility eligibilityOf(std::int16_t flagBit1, std::int16_t offlineFlag) {
+  return {flagBit1 == 0, offlineFlag == 1};
+}
+
+Eligibility eligibilityOf(const AreaRecord& record) {
+  return eligibilityOf(record_fields::getFlagBit1(record), record_fields::getOfflineFlag(record));
+}
+
+Eligibility eligibilityOf(const AreaFile& file) {
+  return eligibilityOf(getFlagBit1(file), getOfflineFlag(file));
+}
+
+bool carriesCd(const AreaRecord& record, std::int16_t cdNumber) {
+  return record_fields::getOfflineCd(record) == cdNumber;
+}
+
+bool carriesCd(const AreaFile& file, std::int16_t cdNumber) {
+  return getOfflineCd(file) == cdNumber;
+}
+
+Text copyCommandFor(const Text& basePath) {
+  return concat(concat(concat(concat("COPY ", basePath), "\\MWORK\\FAREA.DAT "), basePath),
+                "\\MWORK\\FAREA.002");
+}
+
+CommandRefusal externalCommandRefusal(const Text& basePath) {
+  if (copyCommandFor(basePath).size() > kExternalCommandLimit) return CommandRefusal::tooLong;
+  if (basePath.find_first_of(kInterpreterSyntax) != Text::npos)
+    return CommandRefusal::interpreterSyntax;
+  if (holdsControlByte(basePath)) return CommandRefusal::controlByte;
+  return CommandRefusal::none;
+}
+
+}  // namespace cdmark::marking_rules

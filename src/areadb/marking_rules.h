@@ -1,0 +1,58 @@
+#pragma once
+// The rules of a marking run, kept once for cdmark, which applies them, and for farea, which
+// foresees them: which area the pass marks, which areas put the CD in use, how many areas the
+// run can number, and which copy commands it will not hand an outside command interpreter.
+// Pure rules: nothing here reads a file or ends the run.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "areadb/area_file.h"
+#include "areadb/area_record.h"
+#include "console/text.h"
+#include "failure/failure_codes.h"
+
+namespace cdmark::marking_rules {
+
+// The pass marks an area whose flag bit 1 is set and whose offline flag is clear, and leaves
+// every other area exactly as it was. Both tests are made for every area, so an area can fail
+// both.
+struct Eligibility {
+  bool flagBit1Clear = false;
+  bool alreadyOffline = false;
+
+  bool eligible() const { return !flagBit1Clear && !alreadyOffline; }
+};
+
+// From the two flags as the getters give them (each 0 or 1).
+Eligibility eligibilityOf(std::int16_t flagBit1, std::int16_t offlineFlag);
+Eligibility eligibilityOf(const AreaRecord& record);
+// The shared record's; failure 211 when the AreaFile has none.
+Eligibility eligibilityOf(const AreaFile& file);
+
+// An area puts the CD in use when its offline CD number is the CD's, whatever its flags.
+bool carriesCd(const AreaRecord& record, std::int16_t cdNumber);
+bool carriesCd(const AreaFile& file, std::int16_t cdNumber);
+
+// Record numbers are 16-bit: a database of more records is refused before any is read, since
+// the pass could never reach the later ones.
+inline constexpr std::int64_t kMostAreas = 32767;
+inline constexpr FailureCode kTooManyAreasFailure = FailureCode::numberOutOfRange;
+constexpr bool isTooManyAreas(std::int64_t areaCount) { return areaCount > kMostAreas; }
+
+// "COPY <base>\MWORK\FAREA.DAT <base>\MWORK\FAREA.002", the base path as typed.
+Text copyCommandFor(const Text& basePath);
+
+// An outside interpreter is given at most 124 characters and reads its own syntax into the
+// text: a copy command that would be cut, or a base path holding a character the interpreter
+// treats as syntax or a control byte (below 32, or 127: a line feed ends the interpreter's
+// command early, other control bytes are read by it or by the terminal it writes to), is
+// refused with failure 64 before anything runs. The built-in COPY takes the command whole.
+inline constexpr std::size_t kExternalCommandLimit = 124;
+inline constexpr FailureCode kCommandRefusalFailure = FailureCode::badFileName;
+
+enum class CommandRefusal { none, tooLong, interpreterSyntax, controlByte };
+
+CommandRefusal externalCommandRefusal(const Text& basePath);
+
+}  // namespace cdmark::marking_rules
