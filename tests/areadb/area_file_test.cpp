@@ -10,7 +10,7 @@
 #include <string>
 
 #include "areadb/area_fields.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "host/file_test_support.h"
 #include "host/posix_file_system.h"
 #include "process/raised_failure.h"
@@ -43,7 +43,7 @@ class AreaFileTest : public ::testing::Test {
     return {area().sharedRecord()->bytes.begin(), area().sharedRecord()->bytes.end()};
   }
 
-  e2e::ScopedTempDir temp;
+  ScopedTempDir temp;
   fs::path base;
   fs::path mwork;
   host::PosixFileSystem files;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/case_names.h"
+#include "support/record_oracle.h"
 
 namespace cdmark {
 namespace {
@@ -106,26 +107,10 @@ TEST(Int16FieldTest, LowByteFirstTwosComplement) {
   }
 }
 
-// Built from the literal offsets, not from the layout's constants, so a constant that drifts
-// shows here.
-Bytes expectedBlankRecord() {
-  Bytes record(4096, 0x00);
-  const auto blankText = [&record](std::size_t offset, std::size_t size) {
-    record[offset] = 0x00;
-    for (std::size_t i = offset + 1; i < offset + size; ++i) record[i] = ' ';
-  };
-  blankText(0, 41);
-  for (const std::size_t offset : {41, 122, 203, 284, 365}) blankText(offset, 81);
-  for (std::size_t entry = 0; entry < 10; ++entry) blankText(446 + 81 * entry, 81);
-  // 1256 to 1273: numbers, flags, byte fields and offlineCd stay zero.
-  blankText(1274, 2822);
-  return record;
-}
-
 TEST(BlankAreaRecordTest, MatchesTheBoardsBlankRecordByteForByte) {
   const AreaRecord blank = blankAreaRecord();
   const Bytes bytes(blank.bytes.begin(), blank.bytes.end());
-  EXPECT_EQ(bytes, expectedBlankRecord());
+  EXPECT_EQ(bytes, oracle::blankRecord());
 }
 
 TEST(AreaRecordTest, StartsAsZeroBytes) {

@@ -74,7 +74,8 @@ TEST_P(CommandRefusalTest, RefusesWhatAnOutsideInterpreterWouldCutOrRead) {
 INSTANTIATE_TEST_SUITE_P(
     BasePaths, CommandRefusalTest,
     ::testing::Values(BaseCase{"plain", "C:\\BBS", CommandRefusal::none},
-                      BaseCase{"43 characters fill 124", std::string(43, 'B'), CommandRefusal::none},
+                      BaseCase{"43 characters fill 124", std::string(43, 'B'),
+                               CommandRefusal::none},
                       BaseCase{"44 characters", std::string(44, 'B'), CommandRefusal::tooLong},
                       BaseCase{"redirection", "C:\\B>S", CommandRefusal::interpreterSyntax},
                       BaseCase{"percent", "%BBS%", CommandRefusal::interpreterSyntax},

@@ -1,7 +1,6 @@
 #include "e2e/board_files.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <utility>
@@ -9,30 +8,8 @@
 namespace cdmark::e2e {
 namespace {
 
-// A xorshift stream started from the area's number: cheap, and no two areas share a record.
-class AreaPattern {
- public:
-  explicit AreaPattern(int number) : state_(0x9E3779B9u * static_cast<std::uint32_t>(number) + 1) {}
-
-  std::uint32_t next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-
- private:
-  std::uint32_t state_;
-};
-
 std::uint8_t withBits(std::uint8_t flags, std::uint8_t set, std::uint8_t clear) {
   return static_cast<std::uint8_t>((flags | set) & ~clear);
-}
-
-void storeOfflineCd(AreaBytes& area, std::int16_t cd) {
-  const auto value = static_cast<std::uint16_t>(cd);
-  area[kOfflineCdAt] = static_cast<char>(value & 0xFF);
-  area[kOfflineCdAt + 1] = static_cast<char>(value >> 8);
 }
 
 // In one read: a board of thousands of areas byte by byte through a stream iterator takes
@@ -56,33 +33,22 @@ std::vector<AreaBytes> recordsOf(const std::string& bytes) {
 }  // namespace
 
 AreaBytes areaBytes(int number, std::uint8_t flags, std::int16_t offlineCd) {
-  AreaBytes area(kAreaSize, '\0');
-  AreaPattern pattern(number);
-  for (std::size_t at = 0; at < kAreaSize; at += sizeof(std::uint32_t)) {
-    const std::uint32_t word = pattern.next();
-    std::memcpy(&area[at], &word, sizeof word);
-  }
-  area[kFlagsAt] = static_cast<char>(flags);
-  storeOfflineCd(area, offlineCd);
+  const std::vector<std::uint8_t> pattern = oracle::patternedRecord(static_cast<std::uint32_t>(number));
+  AreaBytes area(pattern.begin(), pattern.end());
+  oracle::putFlagsAndCd(oracle::bytesOf(area), flags, offlineCd);
   return area;
 }
 
-std::uint8_t flagsOf(const AreaBytes& area) { return static_cast<std::uint8_t>(area[kFlagsAt]); }
+std::uint8_t flagsOf(const AreaBytes& area) { return oracle::flagsOf(oracle::bytesOf(area)); }
 
 std::int16_t offlineCdOf(const AreaBytes& area) {
-  const auto low = static_cast<std::uint8_t>(area[kOfflineCdAt]);
-  const auto high = static_cast<std::uint8_t>(area[kOfflineCdAt + 1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+  return oracle::offlineCdOf(oracle::bytesOf(area));
 }
 
-bool isEligible(const AreaBytes& area) {
-  return area.size() == kAreaSize && (flagsOf(area) & kFlagBit1) != 0 &&
-         (flagsOf(area) & kOfflineFlag) == 0;
-}
+bool isEligible(const AreaBytes& area) { return oracle::isEligible(oracle::bytesOf(area)); }
 
 AreaBytes markedOnCd(AreaBytes area, std::int16_t cd) {
-  area[kFlagsAt] = static_cast<char>(flagsOf(area) | kOfflineFlag);
-  storeOfflineCd(area, cd);
+  oracle::markOnCd(oracle::bytesOf(area), cd);
   return area;
 }
 

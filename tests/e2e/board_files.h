@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/record_oracle.h"
+
 namespace cdmark::e2e {
 
-inline constexpr std::size_t kAreaSize = 4096;
-inline constexpr std::size_t kFlagsAt = 1262;
-inline constexpr std::size_t kOfflineCdAt = 1272;
-inline constexpr std::size_t kFillerAt = 1274;
-inline constexpr std::uint8_t kFlagBit1 = 0x02;
-inline constexpr std::uint8_t kOfflineFlag = 0x08;
+// The tests' one copy of the layout, under the names these runs use.
+inline constexpr std::size_t kAreaSize = oracle::kRecordBytes;
+inline constexpr std::size_t kFlagsAt = oracle::kAreaFlagsAt;
+inline constexpr std::size_t kOfflineCdAt = oracle::kOfflineCdAt;
+inline constexpr std::size_t kFillerAt = oracle::kFillerAt;
+using oracle::kFlagBit1;
+using oracle::kOfflineFlag;
 
 // One record of FAREA.DAT, byte for byte.
 using AreaBytes = std::string;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
 
 namespace cdmark::e2e {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e/cp437_glyphs.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {

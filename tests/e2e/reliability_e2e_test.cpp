@@ -21,7 +21,7 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "failure/exit_status.h"
 
 namespace cdmark::e2e {

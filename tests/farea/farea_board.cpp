@@ -23,12 +23,12 @@ void writeRecords(const std::filesystem::path& file, const std::vector<AreaRecor
 }  // namespace
 
 AreaRecord boardArea(std::string_view text1, std::uint8_t flags, std::int16_t offlineCd) {
-  AreaRecord record = blankAreaRecord();
-  std::fill_n(record.bytes.begin() + offset::text1, 41, ' ');
+  AreaRecord record;
+  const std::vector<std::uint8_t> blank = oracle::blankRecord();
+  std::copy(blank.begin(), blank.end(), record.bytes.begin());
   putBytes(record, offset::text1, text1);
   record.bytes[offset::text1 + text1.size()] = 0x00;
-  record.bytes[offset::areaFlags] = flags;
-  putInt16(record, offset::offlineCd, offlineCd);
+  oracle::putFlagsAndCd(record.bytes, flags, offlineCd);
   return record;
 }
 
@@ -37,9 +37,7 @@ void putBytes(AreaRecord& record, std::size_t at, std::string_view bytes) {
 }
 
 void putInt16(AreaRecord& record, std::size_t at, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  record.bytes[at] = static_cast<std::uint8_t>(bits & 0xFF);
-  record.bytes[at + 1] = static_cast<std::uint8_t>(bits >> 8);
+  oracle::putInt16(record.bytes, at, value);
 }
 
 TestBoard::TestBoard() { std::filesystem::create_directory(root_.path() / "BOARD"); }
@@ -52,7 +50,7 @@ void TestBoard::writeBackup(const std::vector<AreaRecord>& areas) {
   writeRecords(backup(), areas, {});
 }
 
-std::string TestBoard::databaseBytes() const { return e2e::contentsOf(database()); }
+std::string TestBoard::databaseBytes() const { return contentsOf(database()); }
 
 FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8) {
   host::PosixFileSystem files;

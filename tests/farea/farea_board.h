@@ -10,28 +10,29 @@
 #include <vector>
 
 #include "areadb/area_record.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
+#include "support/record_oracle.h"
 
 namespace cdmark::farea_test {
 
-// Offsets in a record, written out here rather than taken from the program's layout, so a test
-// fails when the layout moves a field.
+// Offsets in a record from the tests' own copy of the layout rather than the program's, so a
+// test fails when the program's layout moves a field.
 namespace offset {
-inline constexpr std::size_t text1 = 0;
-inline constexpr std::size_t text2 = 41;
-inline constexpr std::size_t text3 = 122;
-inline constexpr std::size_t textArray10 = 1175;
-inline constexpr std::size_t number1 = 1256;
-inline constexpr std::size_t number2 = 1258;
-inline constexpr std::size_t number3 = 1260;
-inline constexpr std::size_t areaFlags = 1262;
-inline constexpr std::size_t byteFields = 1263;
-inline constexpr std::size_t offlineCd = 1272;
-inline constexpr std::size_t filler = 1274;
+inline constexpr std::size_t text1 = oracle::kText1At;
+inline constexpr std::size_t text2 = oracle::kText2At;
+inline constexpr std::size_t text3 = oracle::kText3At;
+inline constexpr std::size_t textArray10 = oracle::kTextArray10At;
+inline constexpr std::size_t number1 = oracle::kNumber1At;
+inline constexpr std::size_t number2 = oracle::kNumber2At;
+inline constexpr std::size_t number3 = oracle::kNumber3At;
+inline constexpr std::size_t areaFlags = oracle::kAreaFlagsAt;
+inline constexpr std::size_t byteFields = oracle::kByteFieldsAt;
+inline constexpr std::size_t offlineCd = oracle::kOfflineCdAt;
+inline constexpr std::size_t filler = oracle::kFillerAt;
 }  // namespace offset
 
-inline constexpr std::uint8_t kFlagBit1 = 0x02;
-inline constexpr std::uint8_t kOfflineFlag = 0x08;
+using oracle::kFlagBit1;
+using oracle::kOfflineFlag;
 
 // A blank record with text1, areaFlags and offlineCd set.
 AreaRecord boardArea(std::string_view text1, std::uint8_t flags, std::int16_t offlineCd);
@@ -56,7 +57,7 @@ class TestBoard {
   std::string databaseBytes() const;
 
  private:
-  e2e::ScopedTempDir root_;
+  ScopedTempDir root_;
 };
 
 struct FareaResult {

@@ -73,7 +73,7 @@ TEST(FareaRefusalTest, AWildcardInTheBaseIsABadFileNameAsForCdmark) {
 }
 
 TEST(FareaRefusalTest, NamesMatchWithoutRegardToCaseAsForCdmark) {
-  e2e::ScopedTempDir root;
+  ScopedTempDir root;
   const std::filesystem::path mwork = root.path() / "Board" / "mwork";
   std::filesystem::create_directories(mwork);
   const AreaRecord area = boardArea("Found", 0, 0);

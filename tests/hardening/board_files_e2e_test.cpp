@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_board.h"
 #include "hardening/real_runs.h"
 
@@ -81,7 +81,7 @@ e2e::FinishedRun tracedRun(const std::string& injection, const std::string& base
 // checks that board alone; the twin is left byte for byte, its listing too.
 TEST(BoardFilesE2eTest, ARunOnOneOfTwoCaseTwinsChangesThatOneAlone) {
   for (const char* named : {"board", "BOARD"}) {
-    const e2e::ScopedTempDir scratch;
+    const ScopedTempDir scratch;
     const fs::path root = scratch.path() / "P";
     const std::string twin = std::string(named) == "board" ? "BOARD" : "board";
     const Bytes namedBoard = boardOf(3, 100);
@@ -113,7 +113,7 @@ TEST(BoardFilesE2eTest, ARunOnOneOfTwoCaseTwinsChangesThatOneAlone) {
 // beside farea.dat and empty the old backup.
 TEST(BoardFilesE2eTest, ADirectoryThatCannotBeReadEndsTheRunAndCreatesNothing) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const fs::path mwork = scratch.path() / "B" / "mwork";
   fs::create_directories(mwork);
   const Bytes database = boardOf(2, 1);
@@ -133,7 +133,7 @@ TEST(BoardFilesE2eTest, ADirectoryThatCannotBeReadEndsTheRunAndCreatesNothing) {
 TEST(BoardFilesE2eTest, ACopyTheKernelRefusesIsMadeByReadsAndWrites) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   for (const char* error : {"EXDEV", "ENOSYS", "EOPNOTSUPP"}) {
-    const e2e::ScopedTempDir scratch;
+    const ScopedTempDir scratch;
     const Bytes database = boardOf(700, 3);  // more than one piece of 1 MiB
     const RealBoard board(scratch.path(), {database, std::nullopt});
     const e2e::FinishedRun run =
@@ -149,7 +149,7 @@ TEST(BoardFilesE2eTest, ACopyTheKernelRefusesIsMadeByReadsAndWrites) {
 // left, no area is processed, and the run ends as broken off.
 TEST(BoardFilesE2eTest, CtrlBreakDuringTheCopyAbandonsItAndLeavesNothing) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const Bytes database = boardOf(2048, 11);  // 8 MiB: eight pieces
   const RealBoard board(scratch.path(), {database, std::nullopt});
   e2e::SessionOptions options;
@@ -184,7 +184,7 @@ TEST(BoardFilesE2eTest, ABackupThatIsTheDatabaseEndsWith75BeforeTheCopy) {
                         Case{"symbolic link, built-in COPY", true, false},
                         Case{"hard link, outside interpreter", false, true},
                         Case{"symbolic link, outside interpreter", true, true}}) {
-    const e2e::ScopedTempDir scratch;
+    const ScopedTempDir scratch;
     const RealBoard board(scratch.path(), {boardOf(3, 7), std::nullopt});
     const fs::path backup = board.workDirectory() / "FAREA.002";
     if (c.symbolic) {
@@ -217,7 +217,7 @@ TEST(BoardFilesE2eTest, ABackupThatIsTheDatabaseEndsWith75BeforeTheCopy) {
 // compare equal, but there is no backup. The check after the copy refuses it (75) before any
 // record changes.
 TEST(BoardFilesE2eTest, AnInterpreterThatLinksInsteadOfCopyingIsCaughtBeforeAnyRecord) {
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const Bytes database = boardOf(3, 9);
   const RealBoard board(scratch.path(), {database, std::nullopt});
   const fs::path interpreter = scratch.path() / "interpreter.sh";
@@ -236,7 +236,7 @@ TEST(BoardFilesE2eTest, AnInterpreterThatLinksInsteadOfCopyingIsCaughtBeforeAnyR
 // A dangling link where FAREA.DAT should be: creating it through the link would make a file
 // anywhere on the system. The run ends with access denied (75) and creates nothing.
 TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const fs::path mwork = scratch.path() / "board" / "MWORK";
   fs::create_directories(mwork);
   const fs::path outside = scratch.path() / "x" / "NOLOGIN";
@@ -255,7 +255,7 @@ TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {
 // FAREA.DAT a link to /dev/zero: the built-in COPY refuses a source that never ends instead of
 // filling the disk, and with no backup the run ends before any record.
 TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const fs::path mwork = scratch.path() / "board" / "MWORK";
   fs::create_directories(mwork);
   fs::create_symlink("/dev/zero", mwork / "FAREA.DAT");
@@ -281,7 +281,7 @@ TEST(BoardFilesE2eTest, TheLockCallsAnswerDecidesTheRun) {
   };
   for (const Case& c : {Case{"EAGAIN", 70, "70 at 220"}, Case{"EIO", 57, "57 at 220"},
                         Case{"ENOLCK", 0, "no report"}}) {
-    const e2e::ScopedTempDir scratch;
+    const ScopedTempDir scratch;
     const Bytes database = boardOf(4, 5);
     const RealBoard board(scratch.path(), {database, Bytes(4096, 0x61)});
     const e2e::FinishedRun run = tracedRun(std::string("flock:error=") + c.error, board.basePath());
@@ -328,7 +328,7 @@ TEST(BoardFilesE2eTest, TwoRunsAtOnceNeverLoseTheBackupFromBeforeThem) {
   constexpr int kAreas = 3000;
   int raced = 0;
   for (int round = 0; round < kRounds; ++round) {
-    const e2e::ScopedTempDir scratch;
+    const ScopedTempDir scratch;
     const Bytes before = boardOf(kAreas, static_cast<std::uint16_t>(round));
     const RealBoard board(scratch.path(), {before, std::nullopt});
     const pid_t first = startDetached(board.basePath(), scratch.path() / "first.err");

@@ -6,7 +6,7 @@ namespace cdmark::hardening {
 namespace {
 
 std::span<const std::uint8_t> recordOf(const Bytes& database, std::size_t index) {
-  return std::span(database).subspan(index * kRecordBytes, kRecordBytes);
+  return oracle::recordAt(database, index);
 }
 
 bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -33,15 +33,8 @@ bool isHalfMarked(std::span<const std::uint8_t> was, std::span<const std::uint8_
 }  // namespace
 
 Bytes areaRecord(std::uint16_t seed, std::uint8_t flags, std::int16_t offlineCd) {
-  Bytes record(kRecordBytes);
-  for (std::size_t i = 0; i < kRecordBytes; ++i) {
-    record[i] = static_cast<std::uint8_t>(i * 7 + seed * 31 + 3);
-  }
-  record[kSeedAt] = static_cast<std::uint8_t>(seed & 0xFF);
-  record[kSeedAt + 1] = static_cast<std::uint8_t>(seed >> 8);
-  record[kAreaFlagsAt] = flags;
-  record[kOfflineCdAt] = static_cast<std::uint8_t>(offlineCd & 0xFF);
-  record[kOfflineCdAt + 1] = static_cast<std::uint8_t>((offlineCd >> 8) & 0xFF);
+  Bytes record = oracle::patternedRecord(seed);
+  oracle::putFlagsAndCd(record, flags, offlineCd);
   return record;
 }
 
@@ -51,27 +44,17 @@ Bytes joined(const std::vector<Bytes>& parts) {
   return all;
 }
 
-bool isEligible(std::span<const std::uint8_t> record) {
-  const std::uint8_t flags = record[kAreaFlagsAt];
-  return (flags & kFlagBit1) != 0 && (flags & kOfflineFlag) == 0;
-}
+bool isEligible(std::span<const std::uint8_t> record) { return oracle::isEligible(record); }
 
 Bytes markedCopy(std::span<const std::uint8_t> record, std::int16_t cdNumber) {
   Bytes marked(record.begin(), record.end());
-  marked[kAreaFlagsAt] |= kOfflineFlag;
-  marked[kOfflineCdAt] = static_cast<std::uint8_t>(cdNumber & 0xFF);
-  marked[kOfflineCdAt + 1] = static_cast<std::uint8_t>((cdNumber >> 8) & 0xFF);
+  oracle::markOnCd(marked, cdNumber);
   return marked;
 }
 
 Bytes fullyMarked(const Bytes& database, std::int16_t cdNumber) {
   Bytes marked = database;
-  for (std::size_t i = 0; i < database.size() / kRecordBytes; ++i) {
-    const auto record = recordOf(database, i);
-    if (!isEligible(record)) continue;
-    const Bytes changed = markedCopy(record, cdNumber);
-    std::copy(changed.begin(), changed.end(), marked.begin() + i * kRecordBytes);
-  }
+  oracle::markDatabase(marked, cdNumber);
   return marked;
 }
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "support/record_oracle.h"
+
 namespace cdmark::hardening {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::size_t kRecordBytes = 4096;
-inline constexpr std::size_t kAreaFlagsAt = 1262;
-inline constexpr std::size_t kOfflineCdAt = 1272;
-inline constexpr std::size_t kSeedAt = 2048;  // in the filler, which no accessor reads
-inline constexpr std::uint8_t kFlagBit1 = 0x02;
-inline constexpr std::uint8_t kOfflineFlag = 0x08;
+using oracle::kAreaFlagsAt;
+using oracle::kFlagBit1;
+using oracle::kOfflineCdAt;
+using oracle::kOfflineFlag;
+using oracle::kRecordBytes;
 
-// A record whose bytes differ from every other record's made with another seed (the seed is
-// also written into its filler), so a record written to the wrong place, or a byte changed by
-// mistake, shows.
+// A record whose bytes differ from every other record's made with another seed, so a record
+// written to the wrong place, or a byte changed by mistake, shows.
 Bytes areaRecord(std::uint16_t seed, std::uint8_t flags, std::int16_t offlineCd);
 Bytes joined(const std::vector<Bytes>& parts);
 

@@ -12,7 +12,7 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
 #include "failure/failure_codes.h"
 
@@ -49,7 +49,7 @@ bool reported(const e2e::FinishedRun& run, int code) {
 // Board in a directory of its own; the backup is made by an interpreter that lifts the limit
 // for itself, so that the limit is met by the marking pass.
 struct LimitedBoard {
-  e2e::ScopedTempDir dir;
+  ScopedTempDir dir;
   e2e::Board board{dir.path() / "BOARD"};
   std::vector<AreaBytes> before = eligibleAreas();
 

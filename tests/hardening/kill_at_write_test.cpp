@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
 
 namespace cdmark::hardening {
@@ -123,7 +123,7 @@ e2e::FinishedRun runKilled(const RealBoard& board, const Kill& kill) {
 // The first run killed, the board judged, a second run to finish, the board judged again.
 KillOutcome killThenFinish(const Kill& kill) {
   KillOutcome outcome;
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const BoardBefore before = hundredAreas();
   const RealBoard board(scratch.path(), before);
   auto note = [&](const std::string& problem) { outcome.problems.push_back(problem); };
@@ -244,7 +244,7 @@ TEST_F(KillAtWriteTest, WriteCutByTheHostLeavesAHalfMarkedRecordOnlyBetweenFlags
 
 TEST_F(KillAtWriteTest, KillAtRandomMomentsTearsNothingAndASecondRunFinishes) {
   // How long one whole run takes here, so that the moments drawn fall inside one.
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const RealBoard board(scratch.path(), hundredAreas());
   const auto start = std::chrono::steady_clock::now();
   runKilled(board, Kill::atRecordWrite(kAreas + 1));

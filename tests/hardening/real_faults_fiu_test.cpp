@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
 
 namespace cdmark::hardening {
@@ -70,7 +70,7 @@ class RealFaultsTest : public ::testing::TestWithParam<FailurePoint> {
 
   static Outcome runWithFault(const FailurePoint& point, int k, bool fromThenOn) {
     Outcome outcome;
-    e2e::ScopedTempDir scratch;
+    ScopedTempDir scratch;
     const BoardBefore before = boardForFaults();
     const RealBoard board(scratch.path(), before);
     const auto met = scratch.path() / "met";

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
 #include "failure/failure_locations.h"
 
@@ -36,7 +36,7 @@ std::optional<std::string> unshareProgram() {
 std::optional<std::vector<std::string>> mountNamespace() {
   const std::optional<std::string> unshare = unshareProgram();
   if (!unshare) return std::nullopt;
-  const e2e::ScopedTempDir probe;
+  const ScopedTempDir probe;
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"-m"}, std::vector<std::string>{"-r", "-m"}}) {
     std::string command = *unshare;
@@ -104,7 +104,7 @@ class MountedFaultTest : public ::testing::Test {
               << after.database.markedRecords << " areas marked\n";
   }
 
-  e2e::ScopedTempDir scratch_;
+  ScopedTempDir scratch_;
 
  private:
   std::optional<std::vector<std::string>> namespaceCommand_;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "failure/dos_error_map.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
@@ -36,7 +36,7 @@ e2e::RunSetup runOver(const RealBoard& board, std::map<std::string, std::string>
 }
 
 e2e::FinishedRun runWrappedInPty(std::vector<std::string> argv) {
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const auto soundConfiguration = scratch.path() / "alsa.conf";
   writeBytes(soundConfiguration, {});
   e2e::SessionOptions options;
@@ -54,7 +54,7 @@ e2e::FinishedRun runWrappedInPty(std::vector<std::string> argv) {
   run.bells = session.bells();
   run.modeAtStart = session.modeAtStart();
   run.modeAtEnd = session.termiosOfTerminal();
-  run.standardOutput = e2e::contentsOf(scratch.path() / "stdout");
+  run.standardOutput = contentsOf(scratch.path() / "stdout");
   run.transcript = session.transcript();
   return run;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/board_image.h"
 #include "hardening/real_board.h"
 
@@ -64,7 +64,7 @@ TEST(ReflinkBackupTest, TheBackupOnXfsIsAClonedWholeCopyThatTheMarkingLeavesAlon
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing (Debian: xfsprogs, strace)";
   }
   if (::geteuid() != 0) GTEST_SKIP() << "a loop mount needs root";
-  const e2e::ScopedTempDir scratch;
+  const ScopedTempDir scratch;
   const fs::path image = scratch.path() / "xfs.img";
   const fs::path mountPoint = scratch.path() / "mnt";
   const fs::path original = scratch.path() / "FAREA.DAT";

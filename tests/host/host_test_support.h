@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "host/unique_fd.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::host_test {
 
@@ -106,29 +107,8 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdmark-host-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  std::filesystem::path write(const std::string& name, const std::string& contents) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary) << contents;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// The tests' one temporary directory, under the name the host tests use.
+using TempDir = ScopedTempDir;
 
 inline std::string readWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "host/file_test_support.h"
 
 namespace cdmark::host {
@@ -61,7 +61,7 @@ class PosixFileSystemTest : public ::testing::Test {
     writeBytes(temp.path() / below, bytesOf(text));
   }
 
-  e2e::ScopedTempDir temp;
+  ScopedTempDir temp;
   PosixFileSystem files;
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::hostile {
 
@@ -24,9 +24,9 @@ class HostileBoard {
   void lay(const std::string& bytes) const {
     std::ofstream(database(), std::ios::binary | std::ios::trunc) << bytes;
   }
-  std::string databaseBytes() const { return e2e::contentsOf(database()); }
+  std::string databaseBytes() const { return contentsOf(database()); }
   bool hasBackup() const { return std::filesystem::exists(backup()); }
-  std::string backupBytes() const { return e2e::contentsOf(backup()); }
+  std::string backupBytes() const { return contentsOf(backup()); }
 
   // A run of the program in the board's directory: "B" names the board.
   e2e::RunSetup setup(std::vector<std::string> arguments) const {
@@ -37,7 +37,7 @@ class HostileBoard {
   }
 
  private:
-  e2e::ScopedTempDir dir_;
+  ScopedTempDir dir_;
 };
 
 }  // namespace cdmark::hostile

@@ -5,11 +5,6 @@
 namespace cdmark::hostile {
 namespace {
 
-bool isEligible(const std::string& database, std::size_t record) {
-  const auto flags = static_cast<std::uint8_t>(database[record * kRecordBytes + kAreaFlagsAt]);
-  return (flags & kFlagBit1) != 0 && (flags & kOfflineFlag) == 0;
-}
-
 std::string recordOf(const std::string& database, std::size_t record) {
   return database.substr(record * kRecordBytes, kRecordBytes);
 }
@@ -24,20 +19,16 @@ std::string randomBytes(std::size_t length, std::uint32_t seed) {
   return bytes;
 }
 
-std::size_t wholeRecordsIn(const std::string& database) { return database.size() / kRecordBytes; }
+std::size_t wholeRecordsIn(const std::string& database) {
+  return oracle::wholeRecordsIn(oracle::bytesOf(database));
+}
 
 std::int16_t offlineCdOf(const std::string& database, std::size_t record) {
-  const std::size_t at = record * kRecordBytes + kOfflineCdAt;
-  const auto low = static_cast<std::uint8_t>(database[at]);
-  const auto high = static_cast<std::uint8_t>(database[at + 1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+  return oracle::offlineCdOf(oracle::recordAt(oracle::bytesOf(database), record));
 }
 
 void setOfflineCd(std::string& database, std::size_t record, std::int16_t cd) {
-  const std::size_t at = record * kRecordBytes + kOfflineCdAt;
-  const auto bits = static_cast<std::uint16_t>(cd);
-  database[at] = static_cast<char>(bits & 0xFF);
-  database[at + 1] = static_cast<char>(bits >> 8);
+  oracle::putInt16(oracle::recordAt(oracle::bytesOf(database), record), kOfflineCdAt, cd);
 }
 
 bool cdInUse(const std::string& database, std::int16_t cd) {
@@ -48,11 +39,7 @@ bool cdInUse(const std::string& database, std::int16_t cd) {
 }
 
 std::string afterMarking(std::string database, std::int16_t cd) {
-  for (std::size_t record = 0; record < wholeRecordsIn(database); ++record) {
-    if (!isEligible(database, record)) continue;
-    database[record * kRecordBytes + kAreaFlagsAt] |= static_cast<char>(kOfflineFlag);
-    setOfflineCd(database, record, cd);
-  }
+  oracle::markDatabase(oracle::bytesOf(database), cd);
   return database;
 }
 

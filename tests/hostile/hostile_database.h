@@ -1,21 +1,22 @@
 #pragma once
 // Databases of arbitrary bytes and lengths, and what a run may leave of them: every whole record
 // exactly as it was or exactly as the marking pass leaves an eligible one, and the bytes after
-// the last whole record untouched. The record layout is spelled out here on its own, so that a
-// fault in the program's layout cannot hide itself.
+// the last whole record untouched, judged by the tests' own copy of the record layout.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "support/record_oracle.h"
+
 namespace cdmark::hostile {
 
-inline constexpr std::size_t kRecordBytes = 4096;
-inline constexpr std::size_t kAreaFlagsAt = 1262;
-inline constexpr std::size_t kOfflineCdAt = 1272;
-inline constexpr std::uint8_t kFlagBit1 = 0x02;
-inline constexpr std::uint8_t kOfflineFlag = 0x08;
+using oracle::kAreaFlagsAt;
+using oracle::kFlagBit1;
+using oracle::kOfflineCdAt;
+using oracle::kOfflineFlag;
+using oracle::kRecordBytes;
 
 // `length` bytes drawn from `seed`; the same seed gives the same bytes.
 std::string randomBytes(std::size_t length, std::uint32_t seed);

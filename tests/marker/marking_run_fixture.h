@@ -18,6 +18,7 @@
 #include "process/program.h"
 #include "process/run_command.h"
 #include "console/screen_rows.h"
+#include "support/record_oracle.h"
 
 namespace cdmark::testing {
 
@@ -25,25 +26,19 @@ inline constexpr char kBase[] = "C:\\BBS";
 inline constexpr char kDatabase[] = "C:\\BBS\\MWORK\\FAREA.DAT";
 inline constexpr char kBackup[] = "C:\\BBS\\MWORK\\FAREA.002";
 
-inline constexpr std::size_t kRecord = 4096;
-inline constexpr std::size_t kFlags = 1262;
-inline constexpr std::size_t kOfflineCd = 1272;
+inline constexpr std::size_t kRecord = oracle::kRecordBytes;
+inline constexpr std::size_t kFlags = oracle::kAreaFlagsAt;
 
-// A record whose bytes outside the two marked fields are all distinct from a blank record's, so
-// any byte that changes by mistake shows.
+// A record whose bytes outside the two marked fields follow a pattern far from a blank
+// record's, so any byte that changes by mistake shows.
 inline std::vector<std::uint8_t> areaRecord(std::uint8_t flags, std::int16_t offlineCd) {
-  std::vector<std::uint8_t> record(kRecord);
-  for (std::size_t i = 0; i < kRecord; ++i) record[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  record[kFlags] = flags;
-  record[kOfflineCd] = static_cast<std::uint8_t>(offlineCd & 0xFF);
-  record[kOfflineCd + 1] = static_cast<std::uint8_t>((offlineCd >> 8) & 0xFF);
+  std::vector<std::uint8_t> record = oracle::patternedRecord(0);
+  oracle::putFlagsAndCd(record, flags, offlineCd);
   return record;
 }
 
 inline std::vector<std::uint8_t> markedRecord(std::vector<std::uint8_t> record, std::int16_t cd) {
-  record[kFlags] |= 0x08;
-  record[kOfflineCd] = static_cast<std::uint8_t>(cd & 0xFF);
-  record[kOfflineCd + 1] = static_cast<std::uint8_t>((cd >> 8) & 0xFF);
+  oracle::markOnCd(record, cd);
   return record;
 }
 

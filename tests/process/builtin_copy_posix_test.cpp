@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "console/screen_rows.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "fakes/fake_console_services.h"
 #include "host/posix_file_system.h"
 #include "process/fake_program_runner.h"
@@ -45,7 +45,7 @@ class BuiltinCopyOnDiskTest : public ::testing::Test {
     std::ofstream(directory.path() / relative, std::ios::binary) << bytes;
   }
   std::string contents(const std::string& relative) const {
-    return e2e::contentsOf(directory.path() / relative);
+    return contentsOf(directory.path() / relative);
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -61,7 +61,7 @@ class BuiltinCopyOnDiskTest : public ::testing::Test {
   }
   std::string row(int number) const { return testing::rowText(console.screen(), number); }
 
-  e2e::ScopedTempDir directory;
+  ScopedTempDir directory;
   fakes::FakeConsoleServices fakes;
   Console console{fakes.services()};
   testing::FakeProgramRunner runner;

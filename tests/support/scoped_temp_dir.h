@@ -1,6 +1,6 @@
 #pragma once
 // A fresh directory under the system's temporary directory, removed with everything in it when
-// the test is done.
+// the test is done: the one temporary directory of every test that needs real files.
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace cdmark::e2e {
+namespace cdmark {
 
 class ScopedTempDir {
  public:
@@ -19,7 +19,7 @@ class ScopedTempDir {
     const auto base = std::filesystem::temp_directory_path();
     // create_directory is false when the name is taken, so a clash just draws again.
     do {
-      path_ = base / ("cdmark-e2e-" + std::to_string(random()));
+      path_ = base / ("cdmark-test-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));
   }
   ~ScopedTempDir() {
@@ -31,6 +31,13 @@ class ScopedTempDir {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // A file `name` in the directory holding `contents`.
+  std::filesystem::path write(const std::string& name, const std::string& contents) const {
+    const std::filesystem::path file = path_ / name;
+    std::ofstream(file, std::ios::binary) << contents;
+    return file;
+  }
+
  private:
   std::filesystem::path path_;
 };
@@ -40,4 +47,4 @@ inline std::string contentsOf(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace cdmark::e2e
+}  // namespace cdmark
