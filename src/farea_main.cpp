@@ -11,6 +11,8 @@
 #include "farea/farea_program.h"
 #include "host/locale_codeset.h"
 #include "host/posix_file_system.h"
+#include "host/process_environment.h"
+#include "process/interpreter_lookup.h"
 
 namespace {
 
@@ -24,7 +26,10 @@ bool writeAll(std::FILE* stream, std::string_view bytes) {
 int realMain(const std::vector<std::string>& words) {
   cdmark::host::PosixFileSystem files;
   cdmark::farea::FareaOutput output;
-  const int status = cdmark::farea::runFarea(words, files, cdmark::host::localeUsesUtf8(), output);
+  const cdmark::farea::FareaEnvironment environment{
+      cdmark::host::localeUsesUtf8(),
+      cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart()).has_value()};
+  const int status = cdmark::farea::runFarea(words, files, environment, output);
   const bool outWritten = writeAll(stdout, output.out);
   writeAll(stderr, output.err);
   if (!outWritten) {

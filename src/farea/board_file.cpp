@@ -58,7 +58,18 @@ BoardFile::BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKin
       file_(openedBoardFile(files, basePath, kind, sites_.open)) {
   const auto length = files_.size(file_.handle());
   if (!length.ok()) failWith(length.error(), sites_.size);
-  areaCount_ = length.value() / static_cast<std::int64_t>(area_layout::kRecordSize);
+  const auto recordSize = static_cast<std::int64_t>(area_layout::kRecordSize);
+  areaCount_ = length.value() / recordSize;
+  partialRecordBytes_ = length.value() % recordSize;
+}
+
+std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
+                                          BoardFileKind kind) {
+  const auto opened =
+      files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
+  if (!opened.ok()) return failureForDosError(opened.error().code);
+  files.close(opened.value());
+  return std::nullopt;
 }
 
 void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
 #include "console/text.h"
+#include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
 #include "host/file_guard.h"
 #include "host/file_system.h"
@@ -34,6 +36,9 @@ class BoardFile {
   // Whole records, as cdmark counts them: a trailing piece shorter than a record is no area.
   // Taken once, at the opening.
   std::int64_t areaCount() const { return areaCount_; }
+  // The bytes after the last whole record: a partial last record, which is no area and which
+  // cdmark leaves as it is.
+  std::int64_t partialRecordBytes() const { return partialRecordBytes_; }
 
   // Areas first, first + 1, ... into `records`, one transfer for all of them. A record that lies
   // past the end of the file, which may have shrunk since it was measured, reads as zero bytes,
@@ -56,6 +61,13 @@ class BoardFile {
   Sites sites_;
   host::FileGuard file_;
   std::int64_t areaCount_ = 0;
+  std::int64_t partialRecordBytes_ = 0;
 };
+
+// The failure an opening of the file for reading would meet, the file closed again at once;
+// nothing when it opens. For a caller that must tell a missing file from one it cannot reach
+// before it reads.
+std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
+                                          BoardFileKind kind);
 
 }  // namespace cdmark::farea

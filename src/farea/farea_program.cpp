@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "farea/board_file.h"
+#include "farea/board_refusal.h"
 #include "farea/diff_command.h"
 #include "farea/failure_message.h"
 #include "farea/farea_arguments.h"
@@ -36,15 +37,22 @@ int showCommand(const FareaRequest& request, host::FileSystem& files, const Outp
 }
 
 // The CD number is checked before the database is opened, as cdmark checks its command line.
-int planCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
-                FareaOutput& output) {
+int planCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
+                const OutputOptions& options, FareaOutput& output) {
   const std::optional<std::int16_t> cdNumber = parseCdNumber(request.operand);
   if (!cdNumber) {
     reject(output, "cdmark rejects CD number \"" + request.operand +
                        "\" (\"Invalid Offline CD Number!\"): it takes 1 to 9999");
   }
+  planMarking(files, {request.basePath, *cdNumber, comspecSet}, options, output.out);
+  return farea_exit_status::success;
+}
+
+int listCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
+                const OutputOptions& options, FareaOutput& output) {
   BoardFile database(files, request.basePath, BoardFileKind::database);
-  planMarking(database, {request.basePath, *cdNumber}, options, output.out);
+  listAreas(database, options, output.out,
+            boardRefusal(request.basePath, database.areaCount(), comspecSet));
   return farea_exit_status::success;
 }
 
@@ -56,22 +64,19 @@ int diffCommand(const FareaRequest& request, host::FileSystem& files, const Outp
                                                           : farea_exit_status::success;
 }
 
-int runCommand(const FareaRequest& request, host::FileSystem& files, bool utf8,
-               FareaOutput& output) {
-  const OutputOptions options{request.json, utf8};
+int runCommand(const FareaRequest& request, host::FileSystem& files,
+               const FareaEnvironment& environment, FareaOutput& output) {
+  const OutputOptions options{request.json, environment.utf8};
   switch (request.command) {
     case FareaCommand::help:
       output.out += kUsage;
       return farea_exit_status::success;
-    case FareaCommand::list: {
-      BoardFile database(files, request.basePath, BoardFileKind::database);
-      listAreas(database, options, output.out);
-      return farea_exit_status::success;
-    }
+    case FareaCommand::list:
+      return listCommand(request, files, environment.comspecSet, options, output);
     case FareaCommand::show:
       return showCommand(request, files, options, output);
     case FareaCommand::plan:
-      return planCommand(request, files, options, output);
+      return planCommand(request, files, environment.comspecSet, options, output);
     case FareaCommand::diff:
       break;
   }
@@ -80,8 +85,8 @@ int runCommand(const FareaRequest& request, host::FileSystem& files, bool utf8,
 
 }  // namespace
 
-int runFarea(const std::vector<std::string>& words, host::FileSystem& files, bool utf8,
-             FareaOutput& output) {
+int runFarea(const std::vector<std::string>& words, host::FileSystem& files,
+             const FareaEnvironment& environment, FareaOutput& output) {
   const std::optional<FareaRequest> request = parseFareaArguments(words);
   if (!request) {
     output.err += kUsage;
@@ -90,7 +95,7 @@ int runFarea(const std::vector<std::string>& words, host::FileSystem& files, boo
   // What a command found is written only when it found all of it: half a listing, or half a
   // JSON array, would pass for a whole one.
   try {
-    return runCommand(*request, files, utf8, output);
+    return runCommand(*request, files, environment, output);
   } catch (const ProgramEnd& end) {
     output.out.clear();
     return end.exitStatus;

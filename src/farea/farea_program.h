@@ -24,8 +24,14 @@ struct FareaOutput {
   std::string err;
 };
 
+// What farea takes from where it runs.
+struct FareaEnvironment {
+  bool utf8 = true;         // the board's glyphs may go out as UTF-8
+  bool comspecSet = false;  // cdmark would copy through the outside interpreter COMSPEC names
+};
+
 // `words` are the arguments after the program's name.
-int runFarea(const std::vector<std::string>& words, host::FileSystem& files, bool utf8,
-             FareaOutput& output);
+int runFarea(const std::vector<std::string>& words, host::FileSystem& files,
+             const FareaEnvironment& environment, FareaOutput& output);
 
 }  // namespace cdmark::farea

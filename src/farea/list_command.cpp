@@ -58,8 +58,8 @@ struct Heading {
 
 constexpr Heading kHeading;
 constexpr const char* kColumnGap = "  ";
-// The longest state, "not eligible (flag bit 1 clear)", and a line end.
-constexpr std::size_t kStateColumns = 32;
+// The longest state, "eligible, but cdmark refuses the board", and a line end.
+constexpr std::size_t kStateColumns = 39;
 
 std::size_t digitsOf(std::int64_t value) { return std::to_string(value).size(); }
 
@@ -70,9 +70,12 @@ struct Listing {
       std::string_view(kHeading.area).size(), std::string_view(kHeading.text1).size(),
       std::string_view(kHeading.flags).size(), std::string_view(kHeading.offlineCd).size()};
 
+  bool boardRefused = false;
+
   void add(std::int64_t n, const AreaRecord& record) {
     ListedArea area{n, record_fields::getText1(record), areaFlagsOf(record),
-                    record_fields::getOfflineCd(record), areaStateOf(markingVerdictOf(record))};
+                    record_fields::getOfflineCd(record),
+                    areaStateOf(markingVerdictOf(record), boardRefused)};
     widths.number = std::max(widths.number, digitsOf(n));
     widths.text1 = std::max(widths.text1, glyphColumns(area.text1));
     widths.flags = std::max(widths.flags, flagNames.of(record).size());
@@ -81,8 +84,9 @@ struct Listing {
   }
 };
 
-Listing listingOf(BoardFile& database) {
+Listing listingOf(BoardFile& database, bool boardRefused) {
   Listing listing;
+  listing.boardRefused = boardRefused;
   listing.areas.reserve(static_cast<std::size_t>(database.areaCount()));
   database.forEachArea(
       [&listing](std::int64_t n, const AreaRecord& record) { listing.add(n, record); });
@@ -137,7 +141,8 @@ void writeTable(const Listing& listing, bool utf8, std::string& out) {
   for (const ListedArea& area : listing.areas) appendRow(out, area, listing, utf8);
 }
 
-void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_t n) {
+void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_t n,
+                   bool boardRefused) {
   json.beginObject();
   json.key("area");
   json.number(n);
@@ -150,28 +155,33 @@ void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_
   json.key("offlineCd");
   json.number(record_fields::getOfflineCd(record));
   json.key("state");
-  json.string(stateName(areaStateOf(markingVerdictOf(record))));
+  json.string(stateName(areaStateOf(markingVerdictOf(record), boardRefused)));
   json.endObject();
 }
 
 // Written as the records are read: nothing needs the whole board at once.
-void writeJson(BoardFile& database, std::string& out) {
+void writeJson(BoardFile& database, bool boardRefused, std::string& out) {
   json::JsonWriter json(out);
   json.beginArray(true);
-  database.forEachArea(
-      [&json](std::int64_t n, const AreaRecord& record) { writeJsonArea(json, record, n); });
+  database.forEachArea([&json, boardRefused](std::int64_t n, const AreaRecord& record) {
+    writeJsonArea(json, record, n, boardRefused);
+  });
   json.endArray();
   out += '\n';
 }
 
 }  // namespace
 
-void listAreas(BoardFile& database, const OutputOptions& options, std::string& out) {
+void listAreas(BoardFile& database, const OutputOptions& options, std::string& out,
+               const std::optional<Refusal>& refusal) {
   if (options.json) {
-    writeJson(database, out);
-  } else {
-    writeTable(listingOf(database), options.utf8, out);
+    writeJson(database, refusal.has_value(), out);
+    return;
   }
+  if (refusal) {
+    out += describeRefusal(*refusal) + ", whatever the CD number: no area would be marked.\n";
+  }
+  writeTable(listingOf(database, refusal.has_value()), options.utf8, out);
 }
 
 }  // namespace cdmark::farea

@@ -12,12 +12,20 @@ AreaState areaStateOf(MarkingVerdict verdict) {
   return AreaState::wouldBeMarked;
 }
 
+AreaState areaStateOf(MarkingVerdict verdict, bool boardRefused) {
+  const AreaState state = areaStateOf(verdict);
+  if (boardRefused && state == AreaState::wouldBeMarked) return AreaState::eligibleButRefused;
+  return state;
+}
+
 const char* stateName(AreaState state) {
   switch (state) {
     case AreaState::wouldBeMarked:
       return "wouldBeMarked";
     case AreaState::offline:
       return "offline";
+    case AreaState::eligibleButRefused:
+      return "eligibleButRefused";
     case AreaState::notEligible:
       break;
   }
@@ -32,6 +40,9 @@ void appendStateDescription(std::string& out, AreaState state, std::int16_t offl
     case AreaState::offline:
       out += "offline on CD ";
       out += std::to_string(offlineCd);
+      return;
+    case AreaState::eligibleButRefused:
+      out += "eligible, but cdmark refuses the board";
       return;
     case AreaState::notEligible:
       break;

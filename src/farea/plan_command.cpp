@@ -1,10 +1,14 @@
 #include "farea/plan_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "areadb/area_fields.h"
 #include "areadb/marking_rules.h"
+#include "farea/area_ranges.h"
+#include "farea/board_file.h"
+#include "farea/board_refusal.h"
 #include "farea/glyph_output.h"
 #include "farea/json_writer.h"
 #include "farea/marking_verdict.h"
@@ -21,23 +25,53 @@ struct PlannedArea {
 
 struct Plan {
   std::int64_t areaCount = 0;
-  bool tooManyAreas = false;
+  std::int64_t partialRecordBytes = 0;
+  bool databaseMissing = false;        // cdmark would create it empty
+  std::optional<Refusal> refusal;      // where cdmark would stop, changing nothing
   std::vector<std::int64_t> inUseBy;  // areas whose offlineCd is the CD, whatever their flags
   std::vector<PlannedArea> marked;
   std::vector<PlannedArea> skipped;
+
+  bool tooManyAreas() const {
+    return refusal && refusal->reason == RefusalReason::tooManyAreas;
+  }
 };
 
-Plan planFor(BoardFile& database, std::int16_t cdNumber) {
-  Plan plan;
-  plan.areaCount = database.areaCount();
-  plan.tooManyAreas = marking_rules::isTooManyAreas(plan.areaCount);
-  if (plan.tooManyAreas) return plan;
+void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
   database.forEachArea([&](std::int64_t n, const AreaRecord& record) {
     const std::int16_t offlineCd = record_fields::getOfflineCd(record);
     if (marking_rules::carriesCd(record, cdNumber)) plan.inUseBy.push_back(n);
     PlannedArea area{n, record_fields::getText1(record), markingVerdictOf(record), offlineCd};
     (area.verdict.eligible() ? plan.marked : plan.skipped).push_back(std::move(area));
   });
+}
+
+// The stages of a run in its order; the first refusal ends the plan as it ends the run.
+Plan planFor(host::FileSystem& files, const PlanRequest& request) {
+  Plan plan;
+  plan.refusal = commandLineRefusal(request.basePath);
+  if (plan.refusal) return plan;
+  const std::optional<FailureCode> opening =
+      openingFailure(files, request.basePath, BoardFileKind::database);
+  if (opening == FailureCode::fileNotFound) {
+    plan.databaseMissing = true;
+    plan.refusal = backupRefusal(request.basePath, request.comspecSet);
+    return plan;
+  }
+  if (opening) plan.refusal = openingRefusal(static_cast<int>(*opening));
+  if (plan.refusal) return plan;
+  // Any other failure is met here again and reported as farea's own.
+  BoardFile database(files, request.basePath, BoardFileKind::database);
+  plan.areaCount = database.areaCount();
+  plan.partialRecordBytes = database.partialRecordBytes();
+  plan.refusal = areaCountRefusal(plan.areaCount);
+  if (plan.refusal) return plan;
+  scanAreas(database, request.cdNumber, plan);
+  plan.refusal = backupRefusal(request.basePath, request.comspecSet);
+  if (plan.refusal) {
+    plan.marked.clear();
+    plan.skipped.clear();
+  }
   return plan;
 }
 
@@ -82,30 +116,39 @@ void appendInUse(std::string& out, const Plan& plan, std::int16_t cdNumber) {
     return;
   }
   out += cd + " is already in use by " + std::to_string(plan.inUseBy.size()) +
-         areasWord(plan.inUseBy.size()) + ":";
-  for (const std::int64_t n : plan.inUseBy) {
-    out += ' ';
-    out += std::to_string(n);
-  }
+         areasWord(plan.inUseBy.size()) + ": " + areaRanges(plan.inUseBy);
   out +=
       "\n  cdmark beeps twice and asks \"Continue [Y/N]\"; only an answer starting with Y or y"
       " goes on, any other ends the run with exit status 1 and nothing changed.\n";
+}
+
+void appendRefusal(std::string& out, const Refusal& refusal) {
+  out += describeRefusal(refusal) + ". Nothing would change.\n";
 }
 
 void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::string& out) {
   out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber) + " on " +
          std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
          ":\n";
-  if (plan.tooManyAreas) {
-    out += "cdmark would stop with Error " +
-           std::to_string(static_cast<int>(marking_rules::kTooManyAreasFailure)) +
-           " before reading an area: it numbers at most " +
-           std::to_string(marking_rules::kMostAreas) + " areas, and exit with status " +
-           std::to_string(static_cast<int>(marking_rules::kTooManyAreasFailure)) +
-           ". Nothing would change.\n";
+  if (plan.partialRecordBytes > 0) {
+    out += "FAREA.DAT has a partial last record (" + std::to_string(plan.partialRecordBytes) +
+           " bytes): it is no area, and cdmark leaves it as it is.\n";
+  }
+  if (plan.databaseMissing) {
+    out += "FAREA.DAT does not exist: cdmark would create an empty FAREA.DAT and mark nothing.\n";
+    if (plan.refusal) appendRefusal(out, *plan.refusal);
+    return;
+  }
+  if (plan.refusal && !metAtTheBackup(plan.refusal->reason)) {
+    appendRefusal(out, *plan.refusal);
     return;
   }
   appendInUse(out, plan, request.cdNumber);
+  if (plan.refusal) {
+    if (!plan.inUseBy.empty()) out += "If the answer goes on, ";
+    appendRefusal(out, *plan.refusal);
+    return;
+  }
   out += "FAREA.DAT is backed up to FAREA.002 before any area changes.\n";
   out += "would mark " + std::to_string(plan.marked.size()) + areasWord(plan.marked.size()) +
          (plan.marked.empty() ? ".\n" : ":\n");
@@ -129,6 +172,18 @@ void writeJsonSkipped(json::JsonWriter& json, const PlannedArea& area) {
   json.endObject();
 }
 
+void writeJsonRefusal(json::JsonWriter& json, const Refusal& refusal) {
+  json.key("refusal");
+  json.beginObject();
+  json.key("reason");
+  json.string(refusalName(refusal.reason));
+  json.key("exitStatus");
+  json.number(refusal.exitStatus);
+  json.key("message");
+  json.string(describeRefusal(refusal));
+  json.endObject();
+}
+
 void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
   std::vector<std::int64_t> marked;
   for (const PlannedArea& area : plan.marked) marked.push_back(area.number);
@@ -138,8 +193,15 @@ void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
   json.number(cdNumber);
   json.key("areaCount");
   json.number(plan.areaCount);
+  json.key("partialRecordBytes");
+  json.number(plan.partialRecordBytes);
+  json.key("databaseMissing");
+  json.boolean(plan.databaseMissing);
   json.key("tooManyAreas");
-  json.boolean(plan.tooManyAreas);
+  json.boolean(plan.tooManyAreas());
+  json.key("refused");
+  json.boolean(plan.refusal.has_value());
+  if (plan.refusal) writeJsonRefusal(json, *plan.refusal);
   json.key("cdInUse");
   json.boolean(!plan.inUseBy.empty());
   json.numbers("inUseBy", plan.inUseBy);
@@ -154,9 +216,9 @@ void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
 
 }  // namespace
 
-void planMarking(BoardFile& database, const PlanRequest& request, const OutputOptions& options,
-                 std::string& out) {
-  const Plan plan = planFor(database, request.cdNumber);
+void planMarking(host::FileSystem& files, const PlanRequest& request,
+                 const OutputOptions& options, std::string& out) {
+  const Plan plan = planFor(files, request);
   if (options.json) {
     writeJson(plan, request.cdNumber, out);
   } else {

@@ -3,18 +3,10 @@
 #include <unistd.h>
 
 #include "host/bell_tone.h"
-
-extern char** environ;
+#include "host/process_environment.h"
 
 namespace cdmark::host {
 namespace {
-
-std::vector<std::string> environmentAtStart() {
-  std::vector<std::string> entries;
-  if (environ == nullptr) return entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  return entries;
-}
 
 std::unique_ptr<ScriptAnswerInput> scriptAnswerOnStandardInput() {
   if (isTerminal(STDIN_FILENO)) return nullptr;

@@ -52,11 +52,11 @@ void TestBoard::writeBackup(const std::vector<AreaRecord>& areas) {
 
 std::string TestBoard::databaseBytes() const { return contentsOf(database()); }
 
-FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8) {
+FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8, bool comspecSet) {
   host::PosixFileSystem files;
   farea::FareaOutput output;
   FareaResult result;
-  result.status = farea::runFarea(words, files, utf8, output);
+  result.status = farea::runFarea(words, files, {utf8, comspecSet}, output);
   result.out = std::move(output.out);
   result.err = std::move(output.err);
   return result;

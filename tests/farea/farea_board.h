@@ -66,7 +66,9 @@ struct FareaResult {
   std::string err;
 };
 
-// farea's entry function with these words, over the real file system.
-FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8 = true);
+// farea's entry function with these words, over the real file system; `comspecSet` as though
+// COMSPEC named an outside interpreter.
+FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8 = true,
+                          bool comspecSet = false);
 
 }  // namespace cdmark::farea_test

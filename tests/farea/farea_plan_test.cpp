@@ -86,7 +86,7 @@ TEST_F(FareaPlanTest, TextFormSaysWhatTheRunAsksMarksAndSkips) {
   const FareaResult result = runFareaWords({"plan", board.base(), "7"});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string& text = result.out;
-  EXPECT_NE(text.find("CD 7 is already in use by 3 areas: 4 5 6\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("CD 7 is already in use by 3 areas: 4-6\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"Continue [Y/N]\""), std::string::npos) << text;
   EXPECT_NE(text.find("would mark 2 areas:\n  1  Eligible\n  4  Carries 7, eligible\n"),
             std::string::npos)

@@ -52,6 +52,8 @@ TEST(FareaRefusalTest, AMissingDatabaseIsFileNotFoundAndNothingIsCreated) {
   std::filesystem::create_directories(board.mwork());
   for (const auto& words : everyCommandOn(board.base())) {
     SCOPED_TRACE(words[0]);
+    // plan tells instead what cdmark does without the file (farea_plan_test).
+    if (words[0] == "plan") continue;
     const FareaResult result = runFareaWords(words);
     EXPECT_EQ(result.status, 53);
     EXPECT_EQ(result.out, "");
@@ -96,7 +98,7 @@ TEST(FareaRefusalTest, EveryCommandOpensForReadingOnlyAndWritesNothing) {
   for (const auto& words : everyCommandOn(kBase)) {
     SCOPED_TRACE(words[0]);
     farea::FareaOutput output;
-    const int status = farea::runFarea(words, files, true, output);
+    const int status = farea::runFarea(words, files, {}, output);
     EXPECT_EQ(status, 0) << output.err;
   }
   ASSERT_GT(files.callCount(fakes::FileCall::open), 0);
@@ -115,7 +117,7 @@ TEST(FareaRefusalTest, AReadThatFailsMidwayGivesNoHalfListing) {
   files.setFile("B\\MWORK\\FAREA.DAT", std::vector<std::uint8_t>(4096 * 300, 0x20));
   files.failCall(fakes::FileCall::readAt, 2, 31);  // general failure, after the first transfer
   farea::FareaOutput output;
-  EXPECT_EQ(farea::runFarea({"list", "B", "--json"}, files, true, output), 57);
+  EXPECT_EQ(farea::runFarea({"list", "B", "--json"}, files, {}, output), 57);
   EXPECT_EQ(output.out, "");
   EXPECT_NE(output.err.find("cannot read FAREA.DAT"), std::string::npos) << output.err;
   EXPECT_EQ(files.openHandleCount(), 0u);

@@ -1,0 +1,122 @@
+#include "farea/board_refusal.h"
+
+#include "areadb/marking_rules.h"
+#include "failure/exit_status.h"
+#include "failure/failure_codes.h"
+
+namespace cdmark::farea {
+namespace {
+
+constexpr char kBlank = ' ';
+
+int codeOf(FailureCode code) { return static_cast<int>(code); }
+
+std::string why(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::blankInBasePath:
+      return "the base path holds a blank, and cdmark takes no blank in its first argument";
+    case RefusalReason::nameNotReachable:
+      return "FAREA.DAT or a directory on its path cannot be opened: access is denied, or two "
+             "names differ only in case and neither is spelled as given";
+    case RefusalReason::tooManyAreas:
+      return "it numbers at most " + std::to_string(marking_rules::kMostAreas) + " areas";
+    case RefusalReason::copyCommandTooLong:
+      return "COMSPEC is set, and the copy command would be longer than the " +
+             std::to_string(marking_rules::kExternalCommandLimit) +
+             " characters an outside interpreter takes";
+    case RefusalReason::interpreterSyntax:
+      return "COMSPEC is set, and the base path holds one of < > | & ^ \" %, which the "
+             "interpreter would read as its own syntax";
+    case RefusalReason::controlByte:
+      break;
+  }
+  return "COMSPEC is set, and the base path holds a control byte, which would end or bend the "
+         "interpreter's command line";
+}
+
+std::string when(RefusalReason reason) {
+  return metAtTheBackup(reason) ? " before the backup" : " before reading an area";
+}
+
+}  // namespace
+
+std::optional<Refusal> commandLineRefusal(const Text& basePath) {
+  if (basePath.find(kBlank) == Text::npos) return std::nullopt;
+  return Refusal{RefusalReason::blankInBasePath, exit_status::rejectedCommandLine};
+}
+
+std::optional<Refusal> openingRefusal(int failureCode) {
+  if (failureCode != codeOf(FailureCode::pathFileAccessFault)) return std::nullopt;
+  return Refusal{RefusalReason::nameNotReachable, failureCode};
+}
+
+std::optional<Refusal> areaCountRefusal(std::int64_t areaCount) {
+  if (!marking_rules::isTooManyAreas(areaCount)) return std::nullopt;
+  return Refusal{RefusalReason::tooManyAreas, codeOf(marking_rules::kTooManyAreasFailure)};
+}
+
+std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet) {
+  using marking_rules::CommandRefusal;
+  if (!comspecSet) return std::nullopt;
+  const int commandFailure = codeOf(marking_rules::kCommandRefusalFailure);
+  switch (marking_rules::externalCommandRefusal(basePath)) {
+    case CommandRefusal::tooLong:
+      return Refusal{RefusalReason::copyCommandTooLong, commandFailure};
+    case CommandRefusal::interpreterSyntax:
+      return Refusal{RefusalReason::interpreterSyntax, commandFailure};
+    case CommandRefusal::controlByte:
+      return Refusal{RefusalReason::controlByte, commandFailure};
+    case CommandRefusal::none:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount,
+                                    bool comspecSet) {
+  if (auto refusal = commandLineRefusal(basePath)) return refusal;
+  if (auto refusal = areaCountRefusal(areaCount)) return refusal;
+  return backupRefusal(basePath, comspecSet);
+}
+
+bool metAtTheBackup(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::blankInBasePath:
+    case RefusalReason::nameNotReachable:
+    case RefusalReason::tooManyAreas:
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+const char* refusalName(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::blankInBasePath:
+      return "blankInBasePath";
+    case RefusalReason::nameNotReachable:
+      return "nameNotReachable";
+    case RefusalReason::tooManyAreas:
+      return "tooManyAreas";
+    case RefusalReason::copyCommandTooLong:
+      return "copyCommandTooLong";
+    case RefusalReason::interpreterSyntax:
+      return "interpreterSyntax";
+    case RefusalReason::controlByte:
+      break;
+  }
+  return "controlByte";
+}
+
+std::string describeRefusal(const Refusal& refusal) {
+  if (refusal.reason == RefusalReason::blankInBasePath) {
+    return "cdmark would refuse the command line (\"Invalid command line parameter!\", exit "
+           "status " +
+           std::to_string(refusal.exitStatus) + "): " + why(refusal.reason);
+  }
+  return "cdmark would stop with Error " + std::to_string(refusal.exitStatus) +
+         when(refusal.reason) + ": " + why(refusal.reason);
+}
+
+}  // namespace cdmark::farea
