@@ -72,8 +72,7 @@ std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet) {
   return std::nullopt;
 }
 
-std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount,
-                                    bool comspecSet) {
+std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet) {
   if (auto refusal = commandLineRefusal(basePath)) return refusal;
   if (auto refusal = areaCountRefusal(areaCount)) return refusal;
   return backupRefusal(basePath, comspecSet);

@@ -12,12 +12,12 @@
 namespace cdmark::farea {
 
 enum class RefusalReason {
-  blankInBasePath,       // the command line, given as two or more arguments (status 2)
-  nameNotReachable,      // FAREA.DAT cannot be opened: case twins or access denied (75)
-  tooManyAreas,          // more areas than a run numbers (6)
-  copyCommandTooLong,    // an outside interpreter would get a cut copy command (64)
-  interpreterSyntax,     // the base path holds the interpreter's syntax (64)
-  controlByte,           // the base path holds a control byte (64)
+  blankInBasePath,     // the command line, given as two or more arguments (status 2)
+  nameNotReachable,    // FAREA.DAT cannot be opened: case twins or access denied (75)
+  tooManyAreas,        // more areas than a run numbers (6)
+  copyCommandTooLong,  // an outside interpreter would get a cut copy command (64)
+  interpreterSyntax,   // the base path holds the interpreter's syntax (64)
+  controlByte,         // the base path holds a control byte (64)
 };
 
 struct Refusal {
@@ -35,8 +35,7 @@ std::optional<Refusal> areaCountRefusal(std::int64_t areaCount);
 std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet);
 
 // What stops every cdmark run on the board, whatever its CD number, once FAREA.DAT is open.
-std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount,
-                                    bool comspecSet);
+std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet);
 
 // A refusal met at the backup, after the scan and the question: the plan still tells whether
 // cdmark asks.

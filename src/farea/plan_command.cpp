@@ -26,15 +26,13 @@ struct PlannedArea {
 struct Plan {
   std::int64_t areaCount = 0;
   std::int64_t partialRecordBytes = 0;
-  bool databaseMissing = false;        // cdmark would create it empty
-  std::optional<Refusal> refusal;      // where cdmark would stop, changing nothing
+  bool databaseMissing = false;       // cdmark would create it empty
+  std::optional<Refusal> refusal;     // where cdmark would stop, changing nothing
   std::vector<std::int64_t> inUseBy;  // areas whose offlineCd is the CD, whatever their flags
   std::vector<PlannedArea> marked;
   std::vector<PlannedArea> skipped;
 
-  bool tooManyAreas() const {
-    return refusal && refusal->reason == RefusalReason::tooManyAreas;
-  }
+  bool tooManyAreas() const { return refusal && refusal->reason == RefusalReason::tooManyAreas; }
 };
 
 void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
@@ -216,8 +214,8 @@ void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
 
 }  // namespace
 
-void planMarking(host::FileSystem& files, const PlanRequest& request,
-                 const OutputOptions& options, std::string& out) {
+void planMarking(host::FileSystem& files, const PlanRequest& request, const OutputOptions& options,
+                 std::string& out) {
   const Plan plan = planFor(files, request);
   if (options.json) {
     writeJson(plan, request.cdNumber, out);

@@ -22,7 +22,7 @@ struct PlanRequest {
 
 // A file farea cannot open or read for a reason cdmark would not foresee either (a missing
 // MWORK, a failing device) ends the run through the failure report, as for every command.
-void planMarking(host::FileSystem& files, const PlanRequest& request,
-                 const OutputOptions& options, std::string& out);
+void planMarking(host::FileSystem& files, const PlanRequest& request, const OutputOptions& options,
+                 std::string& out);
 
 }  // namespace cdmark::farea

@@ -40,7 +40,9 @@ void putInt16(AreaRecord& record, std::size_t at, std::int16_t value) {
   oracle::putInt16(record.bytes, at, value);
 }
 
-TestBoard::TestBoard() { std::filesystem::create_directory(root_.path() / "BOARD"); }
+TestBoard::TestBoard(const std::string& baseName) : baseName_(baseName) {
+  std::filesystem::create_directory(root_.path() / baseName_);
+}
 
 void TestBoard::writeDatabase(const std::vector<AreaRecord>& areas, std::string_view trailing) {
   writeRecords(database(), areas, trailing);

@@ -42,12 +42,12 @@ void putInt16(AreaRecord& record, std::size_t at, std::int16_t value);
 
 class TestBoard {
  public:
-  // An empty base directory; nothing below it until the test says so.
-  TestBoard();
+  // An empty base directory named `baseName`; nothing below it until the test says so.
+  explicit TestBoard(const std::string& baseName = "BOARD");
 
   // The base path as farea and cdmark are given it.
-  std::string base() const { return (root_.path() / "BOARD").string(); }
-  std::filesystem::path mwork() const { return root_.path() / "BOARD" / "MWORK"; }
+  std::string base() const { return (root_.path() / baseName_).string(); }
+  std::filesystem::path mwork() const { return root_.path() / baseName_ / "MWORK"; }
   std::filesystem::path database() const { return mwork() / "FAREA.DAT"; }
   std::filesystem::path backup() const { return mwork() / "FAREA.002"; }
   std::filesystem::path root() const { return root_.path(); }
@@ -58,6 +58,7 @@ class TestBoard {
 
  private:
   ScopedTempDir root_;
+  std::string baseName_;
 };
 
 struct FareaResult {

@@ -10,6 +10,7 @@
 
 #include "farea/farea_board.h"
 #include "farea/json_value.h"
+#include "support/case_names.h"
 
 namespace cdmark::farea_test {
 namespace {
@@ -137,6 +138,139 @@ TEST(FareaPlanLargeBoardTest, MoreAreasThanCdmarkCanNumberIsARefusalBeforeAnyRec
   EXPECT_EQ(plan["areaCount"].number(), 32768);
   EXPECT_TRUE(plan["wouldMark"].array().empty());
   EXPECT_NE(runFareaWords({"plan", board.base(), "7"}).out.find("Error 6"), std::string::npos);
+}
+
+// --- boards cdmark refuses, and boards it treats in a way of its own -------------------------
+
+namespace refused {
+
+// Longer alone than the 43 characters a base path may have in a 124-character copy command.
+constexpr char kLongName[] = "BOARD_WITH_A_NAME_LONGER_THAN_ANY_COPY_COMMAND_HOLDS";
+
+void twoAreas(TestBoard& board) {
+  board.writeDatabase({boardArea("Eligible", kFlagBit1, 0), boardArea("No bit", 0x00, 0)});
+}
+
+void caseTwins(TestBoard& board) {
+  std::filesystem::create_directories(board.mwork());
+  twoAreas(board);
+  // Neither spelled FAREA.DAT: cdmark cannot tell which one is meant.
+  std::filesystem::rename(board.database(), board.mwork() / "farea.dat");
+  std::filesystem::copy_file(board.mwork() / "farea.dat", board.mwork() / "Farea.Dat");
+}
+
+void tooManyAreas(TestBoard& board) {
+  board.writeDatabase({});
+  std::filesystem::resize_file(board.database(), std::uintmax_t{32768} * 4096);
+}
+
+}  // namespace refused
+
+struct RefusedBoard {
+  const char* what;
+  const char* baseName;
+  void (*lay)(TestBoard&);
+  bool comspecSet;
+  const char* reason;
+  int exitStatus;
+  const char* said;  // part of the text form
+};
+
+void PrintTo(const RefusedBoard& c, std::ostream* out) { *out << c.what; }
+
+class FareaPlanRefusalTest : public ::testing::TestWithParam<RefusedBoard> {
+ protected:
+  FareaPlanRefusalTest() : board(GetParam().baseName) { GetParam().lay(board); }
+
+  FareaResult plan(bool json) {
+    std::vector<std::string> words{"plan", board.base(), "7"};
+    if (json) words.push_back("--json");
+    return runFareaWords(words, true, GetParam().comspecSet);
+  }
+
+  TestBoard board;
+};
+
+TEST_P(FareaPlanRefusalTest, SaysWhereCdmarkStopsAndThatNothingChanges) {
+  const FareaResult json = plan(true);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const JsonValue found = parseJson(json.out);
+  EXPECT_TRUE(found["refused"].boolean());
+  EXPECT_EQ(found["refusal"]["reason"].string(), GetParam().reason);
+  EXPECT_EQ(found["refusal"]["exitStatus"].number(), GetParam().exitStatus);
+  EXPECT_TRUE(found["wouldMark"].array().empty());
+
+  const FareaResult text = plan(false);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find(GetParam().said), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Nothing would change.\n"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("would mark"), std::string::npos) << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FareaPlanRefusalTest,
+    ::testing::Values(
+        RefusedBoard{"blank in the base path", "BO ARD", refused::twoAreas, false,
+                     "blankInBasePath", 2, "(\"Invalid command line parameter!\", exit status 2)"},
+        RefusedBoard{"case twins", "BOARD", refused::caseTwins, false, "nameNotReachable", 75,
+                     "cdmark would stop with Error 75 before reading an area"},
+        RefusedBoard{"too many areas", "BOARD", refused::tooManyAreas, false, "tooManyAreas", 6,
+                     "cdmark would stop with Error 6 before reading an area"},
+        RefusedBoard{"copy command too long with COMSPEC", refused::kLongName, refused::twoAreas,
+                     true, "copyCommandTooLong", 64,
+                     "cdmark would stop with Error 64 before the backup"}),
+    case_names::whatOf<RefusedBoard>);
+
+TEST(FareaPlanBoardTest, WithoutComspecTheBuiltInCopyTakesALongBasePath) {
+  TestBoard board(refused::kLongName);
+  refused::twoAreas(board);
+  const JsonValue plan = parseJson(runFareaWords({"plan", board.base(), "7", "--json"}).out);
+  EXPECT_FALSE(plan["refused"].boolean());
+  EXPECT_EQ(numbersOf(plan["wouldMark"]), (Numbers{1}));
+}
+
+TEST(FareaPlanBoardTest, AMissingDatabaseIsOneCdmarkCreatesEmptyAndFareaCreatesNothing) {
+  TestBoard board;
+  std::filesystem::create_directories(board.mwork());
+  const FareaResult text = runFareaWords({"plan", board.base(), "7"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("cdmark would create an empty FAREA.DAT and mark nothing"),
+            std::string::npos)
+      << text.out;
+  const FareaResult json = runFareaWords({"plan", board.base(), "7", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const JsonValue plan = parseJson(json.out);
+  EXPECT_TRUE(plan["databaseMissing"].boolean());
+  EXPECT_FALSE(plan["refused"].boolean());
+  EXPECT_EQ(plan["areaCount"].number(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(board.mwork()));
+}
+
+TEST(FareaPlanBoardTest, APartialLastRecordIsNamedAndIsNoArea) {
+  TestBoard board;
+  board.writeDatabase({boardArea("One", kFlagBit1, 0), boardArea("Two", kFlagBit1, 0)},
+                      std::string(100, 'x'));
+  const FareaResult text = runFareaWords({"plan", board.base(), "7"});
+  EXPECT_NE(text.out.find("FAREA.DAT has a partial last record (100 bytes)"), std::string::npos)
+      << text.out;
+  const JsonValue plan = parseJson(runFareaWords({"plan", board.base(), "7", "--json"}).out);
+  EXPECT_EQ(plan["partialRecordBytes"].number(), 100);
+  EXPECT_EQ(plan["areaCount"].number(), 2);
+  EXPECT_EQ(runFareaWords({"plan", board.base(), "7"}).out.find("partial"),
+            text.out.find("partial"));
+}
+
+TEST(FareaPlanBoardTest, AreasInUsePrintAsRanges) {
+  TestBoard board;
+  std::vector<AreaRecord> areas;
+  for (int n = 1; n <= 12; ++n) {
+    const bool carries = n <= 4 || n == 7 || n >= 9;
+    areas.push_back(boardArea("Area", kFlagBit1, carries ? 7 : 0));
+  }
+  board.writeDatabase(areas);
+  const FareaResult text = runFareaWords({"plan", board.base(), "7"});
+  EXPECT_NE(text.out.find("CD 7 is already in use by 9 areas: 1-4, 7, 9-12\n"), std::string::npos)
+      << text.out;
 }
 
 }  // namespace
