@@ -54,6 +54,25 @@ void TestBoard::writeBackup(const std::vector<AreaRecord>& areas) {
 
 std::string TestBoard::databaseBytes() const { return contentsOf(database()); }
 
+namespace refused_boards {
+
+void twoAreas(TestBoard& board) {
+  board.writeDatabase({boardArea("Eligible", kFlagBit1, 0), boardArea("No bit", 0x00, 0)});
+}
+
+void caseTwins(TestBoard& board) {
+  twoAreas(board);
+  std::filesystem::rename(board.database(), board.mwork() / "farea.dat");
+  std::filesystem::copy_file(board.mwork() / "farea.dat", board.mwork() / "Farea.Dat");
+}
+
+void tooManyAreas(TestBoard& board) {
+  board.writeDatabase({});
+  std::filesystem::resize_file(board.database(), std::uintmax_t{32768} * oracle::kRecordBytes);
+}
+
+}  // namespace refused_boards
+
 FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8, bool comspecSet) {
   host::PosixFileSystem files;
   farea::FareaOutput output;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "areadb/area_record.h"
-#include "support/scoped_temp_dir.h"
 #include "support/record_oracle.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::farea_test {
 
@@ -60,6 +60,19 @@ class TestBoard {
   ScopedTempDir root_;
   std::string baseName_;
 };
+
+// Boards cdmark refuses, for farea plan's tests and for its agreement with real runs.
+namespace refused_boards {
+// Longer alone than the 43 characters a base path may have in a 124-character copy command.
+inline constexpr char kLongName[] = "BOARD_WITH_A_NAME_LONGER_THAN_ANY_COPY_COMMAND_HOLDS";
+// Two areas, the first eligible: a board cdmark marks unless something else stops it.
+void twoAreas(TestBoard& board);
+// The two areas in farea.dat and Farea.Dat, neither spelled FAREA.DAT: cdmark cannot tell
+// which one is meant.
+void caseTwins(TestBoard& board);
+// A sparse FAREA.DAT of 32768 records.
+void tooManyAreas(TestBoard& board);
+}  // namespace refused_boards
 
 struct FareaResult {
   int status = -1;

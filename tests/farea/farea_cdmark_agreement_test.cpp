@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "e2e/board_files.h"
 #include "failure/exit_status.h"
 #include "e2e/cdmark_run.h"
 #include "farea/farea_board.h"
@@ -158,6 +160,81 @@ TEST_P(FareaAgreesWithCdmarkE2eTest, DiffAfterTheRunListsTheMarkedAreasAndTheirT
 
 INSTANTIATE_TEST_SUITE_P(Runs, FareaAgreesWithCdmarkE2eTest, ::testing::ValuesIn(agreementCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Boards cdmark refuses: the plan names the refusal, and a real run ends with the plan's exit
+// status, the database as it was, no FAREA.002 and no interpreter started.
+struct RefusedCase {
+  const char* name;
+  const char* baseName;
+  void (*lay)(TestBoard&);
+  bool comspecSet;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class FareaForeseesRefusalE2eTest : public ::testing::TestWithParam<RefusedCase> {
+ protected:
+  FareaForeseesRefusalE2eTest() : board(GetParam().baseName) { GetParam().lay(board); }
+
+  // An interpreter that leaves a mark when it runs at all.
+  e2e::RunSetup cdmarkSetup() {
+    e2e::RunSetup setup;
+    setup.arguments = {board.base(), std::to_string(kCd)};
+    if (GetParam().comspecSet) {
+      e2e::writeShellScript(board.root() / "interpreter", "touch \"$0.ran\"\n");
+      setup.setEnvironment["COMSPEC"] = (board.root() / "interpreter").string();
+    }
+    return setup;
+  }
+
+  TestBoard board;
+};
+
+TEST_P(FareaForeseesRefusalE2eTest, CdmarkEndsAsThePlanSaysAndChangesNothing) {
+  const FareaResult planned = runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"},
+                                            true, GetParam().comspecSet);
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  const JsonValue plan = parseJson(planned.out);
+  ASSERT_TRUE(plan["refused"].boolean()) << planned.out;
+  const std::string before = std::filesystem::exists(board.database()) ? board.databaseBytes() : "";
+
+  const e2e::FinishedRun run = e2e::runToEnd(cdmarkSetup());
+  EXPECT_EQ(run.end,
+            e2e::ProcessEnd::exitedWith(static_cast<int>(plan["refusal"]["exitStatus"].number())))
+      << run;
+  if (std::filesystem::exists(board.database())) {
+    EXPECT_EQ(board.databaseBytes(), before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(board.backup()));
+  EXPECT_FALSE(std::filesystem::exists(board.root() / "interpreter.ran"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FareaForeseesRefusalE2eTest,
+    ::testing::Values(RefusedCase{"BlankInTheBasePath", "BO ARD", refused_boards::twoAreas, false},
+                      RefusedCase{"CaseTwins", "BOARD", refused_boards::caseTwins, false},
+                      RefusedCase{"TooManyAreas", "BOARD", refused_boards::tooManyAreas, false},
+                      RefusedCase{"CopyCommandTooLongForComspec", refused_boards::kLongName,
+                                  refused_boards::twoAreas, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FareaForeseesMissingDatabaseE2eTest, CdmarkCreatesAnEmptyDatabaseAndMarksNothing) {
+  TestBoard board;
+  std::filesystem::create_directories(board.mwork());
+  const JsonValue plan =
+      parseJson(runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"}).out);
+  ASSERT_TRUE(plan["databaseMissing"].boolean());
+  ASSERT_FALSE(plan["refused"].boolean());
+
+  e2e::RunSetup setup;
+  setup.arguments = {board.base(), std::to_string(kCd)};
+  const e2e::FinishedRun run = e2e::runToEnd(setup);
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run;
+  ASSERT_TRUE(std::filesystem::exists(board.database()));
+  EXPECT_EQ(std::filesystem::file_size(board.database()), 0u);
+  for (const std::string& row : run.rows)
+    EXPECT_EQ(row.find("Processing File Area"), std::string::npos) << run;
+}
 
 }  // namespace
 }  // namespace cdmark::farea_test

@@ -200,5 +200,34 @@ TEST(FareaListEdgeTest, AreasBeyondOneTransferAreAllListedInOrder) {
   }
 }
 
+TEST(FareaListRefusedBoardTest, SaysCdmarkRefusesTheBoardAndMarksNoArea) {
+  TestBoard board("BO ARD");
+  refused_boards::twoAreas(board);
+  const FareaResult text = runFareaWords({"list", board.base()});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = linesOf(text.out);
+  ASSERT_EQ(lines.size(), 4u) << text.out;
+  EXPECT_NE(lines[0].find("\"Invalid command line parameter!\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("whatever the CD number: no area would be marked."), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[2].find("eligible, but cdmark refuses the board"), std::string::npos) << lines[2];
+  EXPECT_EQ(text.out.find("  would be marked\n"), std::string::npos) << text.out;
+
+  const JsonValue json = parseJson(runFareaWords({"list", board.base(), "--json"}).out);
+  EXPECT_EQ(json.array().at(0)["state"].string(), "eligibleButRefused");
+  EXPECT_EQ(json.array().at(1)["state"].string(), "notEligible");
+}
+
+TEST(FareaListRefusedBoardTest, AnOutsideInterpreterRefusesOnlyWhenComspecIsSet) {
+  TestBoard board(refused_boards::kLongName);
+  refused_boards::twoAreas(board);
+  EXPECT_NE(runFareaWords({"list", board.base()}, true, false).out.find("would be marked"),
+            std::string::npos);
+  const FareaResult refused = runFareaWords({"list", board.base()}, true, true);
+  EXPECT_NE(refused.out.find("cdmark would stop with Error 64 before the backup"),
+            std::string::npos)
+      << refused.out;
+}
+
 }  // namespace
 }  // namespace cdmark::farea_test

@@ -142,30 +142,6 @@ TEST(FareaPlanLargeBoardTest, MoreAreasThanCdmarkCanNumberIsARefusalBeforeAnyRec
 
 // --- boards cdmark refuses, and boards it treats in a way of its own -------------------------
 
-namespace refused {
-
-// Longer alone than the 43 characters a base path may have in a 124-character copy command.
-constexpr char kLongName[] = "BOARD_WITH_A_NAME_LONGER_THAN_ANY_COPY_COMMAND_HOLDS";
-
-void twoAreas(TestBoard& board) {
-  board.writeDatabase({boardArea("Eligible", kFlagBit1, 0), boardArea("No bit", 0x00, 0)});
-}
-
-void caseTwins(TestBoard& board) {
-  std::filesystem::create_directories(board.mwork());
-  twoAreas(board);
-  // Neither spelled FAREA.DAT: cdmark cannot tell which one is meant.
-  std::filesystem::rename(board.database(), board.mwork() / "farea.dat");
-  std::filesystem::copy_file(board.mwork() / "farea.dat", board.mwork() / "Farea.Dat");
-}
-
-void tooManyAreas(TestBoard& board) {
-  board.writeDatabase({});
-  std::filesystem::resize_file(board.database(), std::uintmax_t{32768} * 4096);
-}
-
-}  // namespace refused
-
 struct RefusedBoard {
   const char* what;
   const char* baseName;
@@ -210,20 +186,20 @@ TEST_P(FareaPlanRefusalTest, SaysWhereCdmarkStopsAndThatNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Boards, FareaPlanRefusalTest,
     ::testing::Values(
-        RefusedBoard{"blank in the base path", "BO ARD", refused::twoAreas, false,
+        RefusedBoard{"blank in the base path", "BO ARD", refused_boards::twoAreas, false,
                      "blankInBasePath", 2, "(\"Invalid command line parameter!\", exit status 2)"},
-        RefusedBoard{"case twins", "BOARD", refused::caseTwins, false, "nameNotReachable", 75,
-                     "cdmark would stop with Error 75 before reading an area"},
-        RefusedBoard{"too many areas", "BOARD", refused::tooManyAreas, false, "tooManyAreas", 6,
-                     "cdmark would stop with Error 6 before reading an area"},
-        RefusedBoard{"copy command too long with COMSPEC", refused::kLongName, refused::twoAreas,
-                     true, "copyCommandTooLong", 64,
+        RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false, "nameNotReachable",
+                     75, "cdmark would stop with Error 75 before reading an area"},
+        RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false, "tooManyAreas",
+                     6, "cdmark would stop with Error 6 before reading an area"},
+        RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
+                     refused_boards::twoAreas, true, "copyCommandTooLong", 64,
                      "cdmark would stop with Error 64 before the backup"}),
     case_names::whatOf<RefusedBoard>);
 
 TEST(FareaPlanBoardTest, WithoutComspecTheBuiltInCopyTakesALongBasePath) {
-  TestBoard board(refused::kLongName);
-  refused::twoAreas(board);
+  TestBoard board(refused_boards::kLongName);
+  refused_boards::twoAreas(board);
   const JsonValue plan = parseJson(runFareaWords({"plan", board.base(), "7", "--json"}).out);
   EXPECT_FALSE(plan["refused"].boolean());
   EXPECT_EQ(numbersOf(plan["wouldMark"]), (Numbers{1}));

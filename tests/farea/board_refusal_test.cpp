@@ -1,0 +1,73 @@
+// The refusals farea foresees, each from the marking rule cdmark applies, with the exit status
+// the run would end with and the words that say why.
+
+#include "farea/board_refusal.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/case_names.h"
+
+namespace cdmark::farea {
+namespace {
+
+struct BoardCase {
+  const char* what;
+  std::string basePath;
+  std::int64_t areaCount;
+  bool comspecSet;
+  std::optional<RefusalReason> reason;
+  int exitStatus;
+  const char* words;  // part of the description
+};
+
+void PrintTo(const BoardCase& c, std::ostream* out) { *out << c.what; }
+
+class BoardRefusalTest : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(BoardRefusalTest, FollowsTheRulesInTheOrderOfTheRun) {
+  const std::optional<Refusal> found =
+      boardRefusal(GetParam().basePath, GetParam().areaCount, GetParam().comspecSet);
+  ASSERT_EQ(found.has_value(), GetParam().reason.has_value());
+  if (!found) return;
+  EXPECT_EQ(found->reason, *GetParam().reason);
+  EXPECT_EQ(found->exitStatus, GetParam().exitStatus);
+  EXPECT_NE(describeRefusal(*found).find(GetParam().words), std::string::npos)
+      << describeRefusal(*found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardRefusalTest,
+    ::testing::Values(BoardCase{"plain board", "C:\\BBS", 10, true, std::nullopt, 0, ""},
+                      BoardCase{"blank", "C:\\B BS", 10, true, RefusalReason::blankInBasePath, 2,
+                                "Invalid command line parameter!"},
+                      BoardCase{"blank before the count", "C:\\B BS", 40000, false,
+                                RefusalReason::blankInBasePath, 2, "holds a blank"},
+                      BoardCase{"32767 areas", "C:\\BBS", 32767, false, std::nullopt, 0, ""},
+                      BoardCase{"32768 areas", "C:\\BBS", 32768, false, RefusalReason::tooManyAreas,
+                                6, "Error 6 before reading an area"},
+                      BoardCase{"syntax without COMSPEC", "C:\\B&S", 10, false, std::nullopt, 0,
+                                ""},
+                      BoardCase{"syntax with COMSPEC", "C:\\B&S", 10, true,
+                                RefusalReason::interpreterSyntax, 64, "Error 64 before the backup"},
+                      BoardCase{"control byte with COMSPEC", "C:\\B\tS", 10, true,
+                                RefusalReason::controlByte, 64, "control byte"},
+                      BoardCase{"long base with COMSPEC", std::string(44, 'B'), 10, true,
+                                RefusalReason::copyCommandTooLong, 64, "124 characters"},
+                      BoardCase{"long base without COMSPEC", std::string(44, 'B'), 10, false,
+                                std::nullopt, 0, ""}),
+    case_names::whatOf<BoardCase>);
+
+TEST(OpeningRefusalTest, OnlyAFileCdmarkCannotReachIsForeseen) {
+  const std::optional<Refusal> twins = openingRefusal(75);
+  ASSERT_TRUE(twins.has_value());
+  EXPECT_EQ(twins->reason, RefusalReason::nameNotReachable);
+  EXPECT_EQ(twins->exitStatus, 75);
+  EXPECT_FALSE(openingRefusal(53).has_value());  // missing: cdmark creates it
+  EXPECT_FALSE(openingRefusal(76).has_value());  // farea reports a missing MWORK itself
+}
+
+}  // namespace
+}  // namespace cdmark::farea
