@@ -114,8 +114,9 @@ std::string describeRefusal(const Refusal& refusal) {
            "status " +
            std::to_string(refusal.exitStatus) + "): " + why(refusal.reason);
   }
-  return "cdmark would stop with Error " + std::to_string(refusal.exitStatus) +
-         when(refusal.reason) + ": " + why(refusal.reason);
+  const std::string status = std::to_string(refusal.exitStatus);
+  return "cdmark would stop with Error " + status + when(refusal.reason) + ": " +
+         why(refusal.reason) + ", and exit with status " + status;
 }
 
 }  // namespace cdmark::farea

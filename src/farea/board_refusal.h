@@ -44,7 +44,7 @@ bool metAtTheBackup(RefusalReason reason);
 // "blankInBasePath", ...: the names scripts see.
 const char* refusalName(RefusalReason reason);
 // For people: what cdmark does, then why, e.g. "cdmark would stop with Error 6 before reading
-// an area: it numbers at most 32767 areas".
+// an area: it numbers at most 32767 areas, and exit with status 6".
 std::string describeRefusal(const Refusal& refusal);
 
 }  // namespace cdmark::farea
