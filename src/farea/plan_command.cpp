@@ -134,7 +134,8 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
   }
   if (plan.databaseMissing) {
     out += "FAREA.DAT does not exist: cdmark would create an empty FAREA.DAT and mark nothing.\n";
-    if (plan.refusal) appendRefusal(out, *plan.refusal);
+    // The empty file is made before the backup's refusal: something does change.
+    if (plan.refusal) out += "Then " + describeRefusal(*plan.refusal) + ".\n";
     return;
   }
   if (plan.refusal && !metAtTheBackup(plan.refusal->reason)) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "e2e/board_files.h"
-#include "failure/exit_status.h"
 #include "e2e/cdmark_run.h"
+#include "failure/exit_status.h"
 #include "farea/farea_board.h"
 #include "farea/json_value.h"
 
@@ -234,6 +234,27 @@ TEST(FareaForeseesMissingDatabaseE2eTest, CdmarkCreatesAnEmptyDatabaseAndMarksNo
   EXPECT_EQ(std::filesystem::file_size(board.database()), 0u);
   for (const std::string& row : run.rows)
     EXPECT_EQ(row.find("Processing File Area"), std::string::npos) << run;
+}
+
+TEST(FareaForeseesMissingDatabaseE2eTest, WithComspecALongBaseIsRefusedOnceTheEmptyFileIsMade) {
+  TestBoard board(refused_boards::kLongName);
+  std::filesystem::create_directories(board.mwork());
+  const JsonValue plan = parseJson(
+      runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"}, true, true).out);
+  ASSERT_TRUE(plan["databaseMissing"].boolean());
+  ASSERT_TRUE(plan["refused"].boolean());
+
+  e2e::RunSetup setup;
+  setup.arguments = {board.base(), std::to_string(kCd)};
+  e2e::writeShellScript(board.root() / "interpreter", "touch \"$0.ran\"\n");
+  setup.setEnvironment["COMSPEC"] = (board.root() / "interpreter").string();
+  const e2e::FinishedRun run = e2e::runToEnd(setup);
+  EXPECT_EQ(run.end,
+            e2e::ProcessEnd::exitedWith(static_cast<int>(plan["refusal"]["exitStatus"].number())))
+      << run;
+  ASSERT_TRUE(std::filesystem::exists(board.database()));
+  EXPECT_EQ(std::filesystem::file_size(board.database()), 0u);
+  EXPECT_FALSE(std::filesystem::exists(board.root() / "interpreter.ran"));
 }
 
 }  // namespace

@@ -222,6 +222,21 @@ TEST(FareaPlanBoardTest, AMissingDatabaseIsOneCdmarkCreatesEmptyAndFareaCreatesN
   EXPECT_TRUE(std::filesystem::is_empty(board.mwork()));
 }
 
+TEST(FareaPlanBoardTest, AMissingDatabaseIsCreatedBeforeTheBackupIsRefused) {
+  TestBoard board(refused_boards::kLongName);
+  std::filesystem::create_directories(board.mwork());
+  const FareaResult text = runFareaWords({"plan", board.base(), "7"}, true, true);
+  EXPECT_NE(text.out.find("cdmark would create an empty FAREA.DAT and mark nothing.\nThen cdmark "
+                          "would stop with Error 64 before the backup"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("Nothing would change"), std::string::npos) << text.out;
+  const JsonValue plan =
+      parseJson(runFareaWords({"plan", board.base(), "7", "--json"}, true, true).out);
+  EXPECT_TRUE(plan["databaseMissing"].boolean());
+  EXPECT_EQ(plan["refusal"]["exitStatus"].number(), 64);
+}
+
 TEST(FareaPlanBoardTest, APartialLastRecordIsNamedAndIsNoArea) {
   TestBoard board;
   board.writeDatabase({boardArea("One", kFlagBit1, 0), boardArea("Two", kFlagBit1, 0)},
