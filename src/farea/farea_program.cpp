@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "failure/run_end.h"
 #include "farea/board_file.h"
 #include "farea/board_refusal.h"
 #include "farea/diff_command.h"
@@ -11,7 +12,6 @@
 #include "farea/list_command.h"
 #include "farea/plan_command.h"
 #include "farea/show_command.h"
-#include "failure/run_end.h"
 
 namespace cdmark::farea {
 namespace {
@@ -36,9 +36,15 @@ int showCommand(const FareaRequest& request, host::FileSystem& files, const Outp
   return farea_exit_status::success;
 }
 
-// The CD number is checked before the database is opened, as cdmark checks its command line.
+// The command line is checked as cdmark checks its own: a base path holding a blank, then the
+// CD number, both before the database is opened.
 int planCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
                 const OutputOptions& options, FareaOutput& output) {
+  if (commandLineRefusal(request.basePath)) {
+    reject(output, "cdmark rejects base path \"" + request.basePath +
+                       "\" (\"Invalid command line parameter!\"): given with the CD number as "
+                       "two arguments, a base path cannot hold a blank");
+  }
   const std::optional<std::int16_t> cdNumber = parseCdNumber(request.operand);
   if (!cdNumber) {
     reject(output, "cdmark rejects CD number \"" + request.operand +

@@ -44,11 +44,10 @@ void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
   });
 }
 
-// The stages of a run in its order; the first refusal ends the plan as it ends the run.
+// The stages of a run after its command line, in their order; the first refusal ends the plan
+// as it ends the run.
 Plan planFor(host::FileSystem& files, const PlanRequest& request) {
   Plan plan;
-  plan.refusal = commandLineRefusal(request.basePath);
-  if (plan.refusal) return plan;
   const std::optional<FailureCode> opening =
       openingFailure(files, request.basePath, BoardFileKind::database);
   if (opening == FailureCode::fileNotFound) {

@@ -1,7 +1,7 @@
 #pragma once
 // farea plan: what "cdmark BASE CD" would do to the board now, worked out from the records
-// without changing any: whether cdmark refuses the run, and at which stage (the command line,
-// the opening of FAREA.DAT, its count of areas, the backup); whether FAREA.DAT is missing, so
+// without changing any: whether cdmark refuses the run, and at which stage (the opening of
+// FAREA.DAT, its count of areas, the backup); whether FAREA.DAT is missing, so
 // cdmark would make an empty one; whether some area already carries the CD number (cdmark then
 // warns and asks); which areas the marking pass would mark and which it would leave, and why.
 
@@ -15,7 +15,7 @@
 namespace cdmark::farea {
 
 struct PlanRequest {
-  const Text& basePath;
+  const Text& basePath;   // one cdmark takes on its command line
   std::int16_t cdNumber;  // 1 to 9999, read as cdmark reads it
   bool comspecSet;        // cdmark would hand its copy to an outside interpreter
 };

@@ -190,18 +190,23 @@ class FareaForeseesRefusalE2eTest : public ::testing::TestWithParam<RefusedCase>
   TestBoard board;
 };
 
+// The status the plan foresees: a command line farea rejects as cdmark does ends farea with
+// cdmark's status; every later refusal is named in the plan.
+int foreseenStatus(const FareaResult& planned) {
+  if (planned.status != 0) return planned.status;
+  const JsonValue plan = parseJson(planned.out);
+  EXPECT_TRUE(plan["refused"].boolean()) << planned.out;
+  return static_cast<int>(plan["refusal"]["exitStatus"].number());
+}
+
 TEST_P(FareaForeseesRefusalE2eTest, CdmarkEndsAsThePlanSaysAndChangesNothing) {
   const FareaResult planned = runFareaWords({"plan", board.base(), std::to_string(kCd), "--json"},
                                             true, GetParam().comspecSet);
-  ASSERT_EQ(planned.status, 0) << planned.err;
-  const JsonValue plan = parseJson(planned.out);
-  ASSERT_TRUE(plan["refused"].boolean()) << planned.out;
+  const int expectedStatus = foreseenStatus(planned);
   const std::string before = std::filesystem::exists(board.database()) ? board.databaseBytes() : "";
 
   const e2e::FinishedRun run = e2e::runToEnd(cdmarkSetup());
-  EXPECT_EQ(run.end,
-            e2e::ProcessEnd::exitedWith(static_cast<int>(plan["refusal"]["exitStatus"].number())))
-      << run;
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(expectedStatus)) << run << planned.err;
   if (std::filesystem::exists(board.database())) {
     EXPECT_EQ(board.databaseBytes(), before);
   }

@@ -185,17 +185,32 @@ TEST_P(FareaPlanRefusalTest, SaysWhereCdmarkStopsAndThatNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, FareaPlanRefusalTest,
-    ::testing::Values(
-        RefusedBoard{"blank in the base path", "BO ARD", refused_boards::twoAreas, false,
-                     "blankInBasePath", 2, "(\"Invalid command line parameter!\", exit status 2)"},
-        RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false, "nameNotReachable",
-                     75, "cdmark would stop with Error 75 before reading an area"},
-        RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false, "tooManyAreas",
-                     6, "cdmark would stop with Error 6 before reading an area"},
-        RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
-                     refused_boards::twoAreas, true, "copyCommandTooLong", 64,
-                     "cdmark would stop with Error 64 before the backup"}),
+    ::testing::Values(RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false,
+                                   "nameNotReachable", 75,
+                                   "cdmark would stop with Error 75 before reading an area"},
+                      RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false,
+                                   "tooManyAreas", 6,
+                                   "cdmark would stop with Error 6 before reading an area"},
+                      RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
+                                   refused_boards::twoAreas, true, "copyCommandTooLong", 64,
+                                   "cdmark would stop with Error 64 before the backup"}),
     case_names::whatOf<RefusedBoard>);
+
+TEST(FareaPlanBoardTest, ABlankInTheBasePathIsRejectedAsCdmarkRejectsIt) {
+  TestBoard board("BO ARD");
+  refused_boards::twoAreas(board);
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    std::vector<std::string> words{"plan", board.base(), "7"};
+    if (json) words.push_back("--json");
+    const FareaResult result = runFareaWords(words);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("(\"Invalid command line parameter!\")"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("cannot hold a blank"), std::string::npos) << result.err;
+  }
+}
 
 TEST(FareaPlanBoardTest, WithoutComspecTheBuiltInCopyTakesALongBasePath) {
   TestBoard board(refused_boards::kLongName);
