@@ -139,9 +139,8 @@ TEST(FareaRefusalTest, RecordsHandedOverInPiecesAreListedWholeAndARunsHoldIsNoOb
   pieces.holdByAnotherRun("B\\MWORK\\FAREA.DAT");
   farea::FareaOutput fromWhole;
   farea::FareaOutput fromPieces;
-  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, whole, true, fromWhole), 0) << fromWhole.err;
-  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, pieces, true, fromPieces), 0)
-      << fromPieces.err;
+  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, whole, {}, fromWhole), 0) << fromWhole.err;
+  ASSERT_EQ(farea::runFarea({"list", "B", "--json"}, pieces, {}, fromPieces), 0) << fromPieces.err;
   EXPECT_EQ(fromPieces.out, fromWhole.out);
   EXPECT_GT(pieces.callCount(fakes::FileCall::readAt), whole.callCount(fakes::FileCall::readAt));
   EXPECT_EQ(pieces.callCount(fakes::FileCall::openExclusive), 0);

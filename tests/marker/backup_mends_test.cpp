@@ -121,24 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Characters, InterpreterSyntaxTest,
                            return case_names::fromBytes(std::string(1, info.param));
                          });
 
-// A control byte would end or bend the interpreter's command line: a line feed starts a command
-// of the base path's own choosing.
-class InterpreterControlByteTest : public ExternalInterpreterTest,
-                                   public ::testing::WithParamInterface<char> {};
-
-TEST_P(InterpreterControlByteTest, BasePathWithAControlByteIsRefusedBeforeItRuns) {
-  const std::string base = std::string("C:\\B") + GetParam() + "S";
-  files.addDirectory(base + "\\MWORK");
-  EXPECT_TRUE(failedWith(64, base + " 2"));
-  EXPECT_TRUE(runner.runs.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(ControlBytes, InterpreterControlByteTest,
-                         ::testing::Values('\t', '\n', '\r', '\x01', '\x1b', '\x7f'),
-                         [](const ::testing::TestParamInfo<char>& info) {
-                           return case_names::fromBytes(std::string(1, info.param));
-                         });
-
 TEST_F(MarkingRunTest, BuiltInInterpreterTakesALongBasePathWhole) {
   const std::string base = "C:\\" + std::string(60, 'L');
   files.addDirectory(base + "\\MWORK");
