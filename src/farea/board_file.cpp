@@ -63,6 +63,28 @@ BoardFile::BoardFile(host::FileSystem& files, const Text& basePath, BoardFileKin
   partialRecordBytes_ = length.value() % recordSize;
 }
 
+namespace {
+
+host::FileIdentity identityOf(host::FileSystem& files, const host::FileGuard& file,
+                              FailureLocation site) {
+  const auto facts = files.facts(file.handle());
+  if (!facts.ok()) failWith(facts.error(), site);
+  return facts.value().identity;
+}
+
+}  // namespace
+
+bool backupIsTheDatabase(host::FileSystem& files, const Text& basePath) {
+  const auto backup =
+      files.open(databaseName(basePath, kBackupFileName), host::OpenAccess::readOnly);
+  if (!backup.ok()) return false;
+  const host::FileGuard backupFile(files, backup.value());
+  const host::FileGuard database = openedBoardFile(files, basePath, BoardFileKind::database,
+                                                   FailureLocation::viewerDatabaseOpen);
+  return identityOf(files, backupFile, FailureLocation::viewerBackupSize) ==
+         identityOf(files, database, FailureLocation::viewerDatabaseSize);
+}
+
 std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
                                           BoardFileKind kind) {
   const auto opened =

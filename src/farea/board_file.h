@@ -70,4 +70,8 @@ class BoardFile {
 std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
                                           BoardFileKind kind);
 
+// Whether FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), as cdmark
+// tells it before its copy. No FAREA.002, or one that cannot be opened, is another file.
+bool backupIsTheDatabase(host::FileSystem& files, const Text& basePath);
+
 }  // namespace cdmark::farea

@@ -28,10 +28,13 @@ std::string why(RefusalReason reason) {
       return "COMSPEC is set, and the base path holds one of < > | & ^ \" %, which the "
              "interpreter would read as its own syntax";
     case RefusalReason::controlByte:
+      return "COMSPEC is set, and the base path holds a control byte, which would end or bend "
+             "the interpreter's command line";
+    case RefusalReason::backupIsTheDatabase:
       break;
   }
-  return "COMSPEC is set, and the base path holds a control byte, which would end or bend the "
-         "interpreter's command line";
+  return "FAREA.002 is FAREA.DAT itself under another name, so the copy would go onto the "
+         "database";
 }
 
 std::string when(RefusalReason reason) {
@@ -55,9 +58,10 @@ std::optional<Refusal> areaCountRefusal(std::int64_t areaCount) {
   return Refusal{RefusalReason::tooManyAreas, codeOf(marking_rules::kTooManyAreasFailure)};
 }
 
-std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet) {
+namespace {
+
+std::optional<Refusal> externalCommandRefusal(const Text& basePath) {
   using marking_rules::CommandRefusal;
-  if (!comspecSet) return std::nullopt;
   const int commandFailure = codeOf(marking_rules::kCommandRefusalFailure);
   switch (marking_rules::externalCommandRefusal(basePath)) {
     case CommandRefusal::tooLong:
@@ -72,10 +76,23 @@ std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet) {
   return std::nullopt;
 }
 
-std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet) {
+}  // namespace
+
+std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet, bool backupIsDatabase) {
+  if (comspecSet) {
+    if (auto refusal = externalCommandRefusal(basePath)) return refusal;
+  }
+  if (backupIsDatabase) {
+    return Refusal{RefusalReason::backupIsTheDatabase, codeOf(FailureCode::pathFileAccessFault)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet,
+                                    bool backupIsDatabase) {
   if (auto refusal = commandLineRefusal(basePath)) return refusal;
   if (auto refusal = areaCountRefusal(areaCount)) return refusal;
-  return backupRefusal(basePath, comspecSet);
+  return backupRefusal(basePath, comspecSet, backupIsDatabase);
 }
 
 bool metAtTheBackup(RefusalReason reason) {
@@ -103,9 +120,11 @@ const char* refusalName(RefusalReason reason) {
     case RefusalReason::interpreterSyntax:
       return "interpreterSyntax";
     case RefusalReason::controlByte:
+      return "controlByte";
+    case RefusalReason::backupIsTheDatabase:
       break;
   }
-  return "controlByte";
+  return "backupIsTheDatabase";
 }
 
 std::string describeRefusal(const Refusal& refusal) {

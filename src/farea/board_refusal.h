@@ -12,12 +12,13 @@
 namespace cdmark::farea {
 
 enum class RefusalReason {
-  blankInBasePath,     // the command line, given as two or more arguments (status 2)
-  nameNotReachable,    // FAREA.DAT cannot be opened: case twins or access denied (75)
-  tooManyAreas,        // more areas than a run numbers (6)
-  copyCommandTooLong,  // an outside interpreter would get a cut copy command (64)
-  interpreterSyntax,   // the base path holds the interpreter's syntax (64)
-  controlByte,         // the base path holds a control byte (64)
+  blankInBasePath,      // the command line, given as two or more arguments (status 2)
+  nameNotReachable,     // FAREA.DAT cannot be opened: case twins or access denied (75)
+  tooManyAreas,         // more areas than a run numbers (6)
+  copyCommandTooLong,   // an outside interpreter would get a cut copy command (64)
+  interpreterSyntax,    // the base path holds the interpreter's syntax (64)
+  controlByte,          // the base path holds a control byte (64)
+  backupIsTheDatabase,  // FAREA.002 is FAREA.DAT under another name (75)
 };
 
 struct Refusal {
@@ -31,11 +32,12 @@ std::optional<Refusal> commandLineRefusal(const Text& basePath);
 std::optional<Refusal> openingRefusal(int failureCode);
 std::optional<Refusal> areaCountRefusal(std::int64_t areaCount);
 // At the backup, once the question (if any) is answered: the copy command an outside
-// interpreter named by COMSPEC is not given.
-std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet);
+// interpreter named by COMSPEC is not given, then a FAREA.002 that is FAREA.DAT itself.
+std::optional<Refusal> backupRefusal(const Text& basePath, bool comspecSet, bool backupIsDatabase);
 
 // What stops every cdmark run on the board, whatever its CD number, once FAREA.DAT is open.
-std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet);
+std::optional<Refusal> boardRefusal(const Text& basePath, std::int64_t areaCount, bool comspecSet,
+                                    bool backupIsDatabase);
 
 // A refusal met at the backup, after the scan and the question: the plan still tells whether
 // cdmark asks.

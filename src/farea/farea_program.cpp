@@ -58,7 +58,8 @@ int listCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
                 const OutputOptions& options, FareaOutput& output) {
   BoardFile database(files, request.basePath, BoardFileKind::database);
   listAreas(database, options, output.out,
-            boardRefusal(request.basePath, database.areaCount(), comspecSet));
+            boardRefusal(request.basePath, database.areaCount(), comspecSet,
+                         backupIsTheDatabase(files, request.basePath)));
   return farea_exit_status::success;
 }
 

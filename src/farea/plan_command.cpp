@@ -52,7 +52,7 @@ Plan planFor(host::FileSystem& files, const PlanRequest& request) {
       openingFailure(files, request.basePath, BoardFileKind::database);
   if (opening == FailureCode::fileNotFound) {
     plan.databaseMissing = true;
-    plan.refusal = backupRefusal(request.basePath, request.comspecSet);
+    plan.refusal = backupRefusal(request.basePath, request.comspecSet, false);
     return plan;
   }
   if (opening) plan.refusal = openingRefusal(static_cast<int>(*opening));
@@ -64,7 +64,8 @@ Plan planFor(host::FileSystem& files, const PlanRequest& request) {
   plan.refusal = areaCountRefusal(plan.areaCount);
   if (plan.refusal) return plan;
   scanAreas(database, request.cdNumber, plan);
-  plan.refusal = backupRefusal(request.basePath, request.comspecSet);
+  plan.refusal = backupRefusal(request.basePath, request.comspecSet,
+                               backupIsTheDatabase(files, request.basePath));
   if (plan.refusal) {
     plan.marked.clear();
     plan.skipped.clear();

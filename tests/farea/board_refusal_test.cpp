@@ -18,6 +18,7 @@ struct BoardCase {
   std::string basePath;
   std::int64_t areaCount;
   bool comspecSet;
+  bool backupIsDatabase;
   std::optional<RefusalReason> reason;
   int exitStatus;
   const char* words;  // part of the description
@@ -29,7 +30,8 @@ class BoardRefusalTest : public ::testing::TestWithParam<BoardCase> {};
 
 TEST_P(BoardRefusalTest, FollowsTheRulesInTheOrderOfTheRun) {
   const std::optional<Refusal> found =
-      boardRefusal(GetParam().basePath, GetParam().areaCount, GetParam().comspecSet);
+      boardRefusal(GetParam().basePath, GetParam().areaCount, GetParam().comspecSet,
+                   GetParam().backupIsDatabase);
   ASSERT_EQ(found.has_value(), GetParam().reason.has_value());
   if (!found) return;
   EXPECT_EQ(found->reason, *GetParam().reason);
@@ -40,24 +42,28 @@ TEST_P(BoardRefusalTest, FollowsTheRulesInTheOrderOfTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardRefusalTest,
-    ::testing::Values(BoardCase{"plain board", "C:\\BBS", 10, true, std::nullopt, 0, ""},
-                      BoardCase{"blank", "C:\\B BS", 10, true, RefusalReason::blankInBasePath, 2,
-                                "Invalid command line parameter!"},
-                      BoardCase{"blank before the count", "C:\\B BS", 40000, false,
-                                RefusalReason::blankInBasePath, 2, "holds a blank"},
-                      BoardCase{"32767 areas", "C:\\BBS", 32767, false, std::nullopt, 0, ""},
-                      BoardCase{"32768 areas", "C:\\BBS", 32768, false, RefusalReason::tooManyAreas,
-                                6, "Error 6 before reading an area"},
-                      BoardCase{"syntax without COMSPEC", "C:\\B&S", 10, false, std::nullopt, 0,
-                                ""},
-                      BoardCase{"syntax with COMSPEC", "C:\\B&S", 10, true,
-                                RefusalReason::interpreterSyntax, 64, "Error 64 before the backup"},
-                      BoardCase{"control byte with COMSPEC", "C:\\B\tS", 10, true,
-                                RefusalReason::controlByte, 64, "control byte"},
-                      BoardCase{"long base with COMSPEC", std::string(44, 'B'), 10, true,
-                                RefusalReason::copyCommandTooLong, 64, "124 characters"},
-                      BoardCase{"long base without COMSPEC", std::string(44, 'B'), 10, false,
-                                std::nullopt, 0, ""}),
+    ::testing::Values(
+        BoardCase{"plain board", "C:\\BBS", 10, true, false, std::nullopt, 0, ""},
+        BoardCase{"blank", "C:\\B BS", 10, true, false, RefusalReason::blankInBasePath, 2,
+                  "Invalid command line parameter!"},
+        BoardCase{"blank before the count", "C:\\B BS", 40000, false, false,
+                  RefusalReason::blankInBasePath, 2, "holds a blank"},
+        BoardCase{"32767 areas", "C:\\BBS", 32767, false, false, std::nullopt, 0, ""},
+        BoardCase{"32768 areas", "C:\\BBS", 32768, false, false, RefusalReason::tooManyAreas, 6,
+                  "Error 6 before reading an area"},
+        BoardCase{"syntax without COMSPEC", "C:\\B&S", 10, false, false, std::nullopt, 0, ""},
+        BoardCase{"syntax with COMSPEC", "C:\\B&S", 10, true, false,
+                  RefusalReason::interpreterSyntax, 64, "Error 64 before the backup"},
+        BoardCase{"control byte with COMSPEC", "C:\\B\tS", 10, true, false,
+                  RefusalReason::controlByte, 64, "control byte"},
+        BoardCase{"long base with COMSPEC", std::string(44, 'B'), 10, true, false,
+                  RefusalReason::copyCommandTooLong, 64, "124 characters"},
+        BoardCase{"backup is the database", "C:\\BBS", 10, false, true,
+                  RefusalReason::backupIsTheDatabase, 75, "FAREA.002 is FAREA.DAT itself"},
+        BoardCase{"COMSPEC refusal first", "C:\\B&S", 10, true, true,
+                  RefusalReason::interpreterSyntax, 64, "syntax"},
+        BoardCase{"long base without COMSPEC", std::string(44, 'B'), 10, false, false, std::nullopt,
+                  0, ""}),
     case_names::whatOf<BoardCase>);
 
 TEST(OpeningRefusalTest, OnlyAFileCdmarkCannotReachIsForeseen) {

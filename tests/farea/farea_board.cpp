@@ -71,6 +71,16 @@ void tooManyAreas(TestBoard& board) {
   std::filesystem::resize_file(board.database(), std::uintmax_t{32768} * oracle::kRecordBytes);
 }
 
+void backupSymbolicLink(TestBoard& board) {
+  twoAreas(board);
+  std::filesystem::create_symlink("FAREA.DAT", board.backup());
+}
+
+void backupHardLink(TestBoard& board) {
+  twoAreas(board);
+  std::filesystem::create_hard_link(board.database(), board.backup());
+}
+
 }  // namespace refused_boards
 
 FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8, bool comspecSet) {

@@ -72,6 +72,9 @@ void twoAreas(TestBoard& board);
 void caseTwins(TestBoard& board);
 // A sparse FAREA.DAT of 32768 records.
 void tooManyAreas(TestBoard& board);
+// Two areas, and FAREA.002 a symbolic or a hard link to FAREA.DAT.
+void backupSymbolicLink(TestBoard& board);
+void backupHardLink(TestBoard& board);
 }  // namespace refused_boards
 
 struct FareaResult {

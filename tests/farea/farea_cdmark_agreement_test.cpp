@@ -204,13 +204,16 @@ TEST_P(FareaForeseesRefusalE2eTest, CdmarkEndsAsThePlanSaysAndChangesNothing) {
                                             true, GetParam().comspecSet);
   const int expectedStatus = foreseenStatus(planned);
   const std::string before = std::filesystem::exists(board.database()) ? board.databaseBytes() : "";
+  const bool backupBefore =
+      std::filesystem::exists(std::filesystem::symlink_status(board.backup()));
 
   const e2e::FinishedRun run = e2e::runToEnd(cdmarkSetup());
   EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(expectedStatus)) << run << planned.err;
   if (std::filesystem::exists(board.database())) {
     EXPECT_EQ(board.databaseBytes(), before);
   }
-  EXPECT_FALSE(std::filesystem::exists(board.backup()));
+  // No backup made, and one that was there (a link to the database) left as it was.
+  EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(board.backup())), backupBefore);
   EXPECT_FALSE(std::filesystem::exists(board.root() / "interpreter.ran"));
 }
 
@@ -218,6 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, FareaForeseesRefusalE2eTest,
     ::testing::Values(RefusedCase{"BlankInTheBasePath", "BO ARD", refused_boards::twoAreas, false},
                       RefusedCase{"CaseTwins", "BOARD", refused_boards::caseTwins, false},
+                      RefusedCase{"BackupASymbolicLinkToTheDatabase", "BOARD",
+                                  refused_boards::backupSymbolicLink, false},
+                      RefusedCase{"BackupAHardLinkToTheDatabase", "BOARD",
+                                  refused_boards::backupHardLink, false},
                       RefusedCase{"TooManyAreas", "BOARD", refused_boards::tooManyAreas, false},
                       RefusedCase{"CopyCommandTooLongForComspec", refused_boards::kLongName,
                                   refused_boards::twoAreas, true}),

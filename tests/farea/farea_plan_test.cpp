@@ -185,15 +185,19 @@ TEST_P(FareaPlanRefusalTest, SaysWhereCdmarkStopsAndThatNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, FareaPlanRefusalTest,
-    ::testing::Values(RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false,
-                                   "nameNotReachable", 75,
-                                   "cdmark would stop with Error 75 before reading an area"},
-                      RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false,
-                                   "tooManyAreas", 6,
-                                   "cdmark would stop with Error 6 before reading an area"},
-                      RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
-                                   refused_boards::twoAreas, true, "copyCommandTooLong", 64,
-                                   "cdmark would stop with Error 64 before the backup"}),
+    ::testing::Values(
+        RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false, "nameNotReachable",
+                     75, "cdmark would stop with Error 75 before reading an area"},
+        RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false, "tooManyAreas",
+                     6, "cdmark would stop with Error 6 before reading an area"},
+        RefusedBoard{"backup a symbolic link to the database", "BOARD",
+                     refused_boards::backupSymbolicLink, false, "backupIsTheDatabase", 75,
+                     "cdmark would stop with Error 75 before the backup"},
+        RefusedBoard{"backup a hard link to the database", "BOARD", refused_boards::backupHardLink,
+                     false, "backupIsTheDatabase", 75, "FAREA.002 is FAREA.DAT itself"},
+        RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
+                     refused_boards::twoAreas, true, "copyCommandTooLong", 64,
+                     "cdmark would stop with Error 64 before the backup"}),
     case_names::whatOf<RefusedBoard>);
 
 TEST(FareaPlanBoardTest, ABlankInTheBasePathIsRejectedAsCdmarkRejectsIt) {
