@@ -74,6 +74,11 @@ host::FileIdentity identityOf(host::FileSystem& files, const host::FileGuard& fi
 
 }  // namespace
 
+std::string partialRecordNote(std::int64_t partialRecordBytes) {
+  return "FAREA.DAT has a partial last record (" + std::to_string(partialRecordBytes) +
+         " bytes): it is no area, and cdmark leaves it as it is.\n";
+}
+
 bool backupIsTheDatabase(host::FileSystem& files, const Text& basePath) {
   const auto backup =
       files.open(databaseName(basePath, kBackupFileName), host::OpenAccess::readOnly);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "areadb/area_file_name.h"
@@ -69,6 +70,9 @@ class BoardFile {
 // before it reads.
 std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
                                           BoardFileKind kind);
+
+// "FAREA.DAT has a partial last record (n bytes): ...", a line for a listing or a plan.
+std::string partialRecordNote(std::int64_t partialRecordBytes);
 
 // Whether FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), as cdmark
 // tells it before its copy. No FAREA.002, or one that cannot be opened, is another file.

@@ -181,6 +181,7 @@ void listAreas(BoardFile& database, const OutputOptions& options, std::string& o
   if (refusal) {
     out += describeRefusal(*refusal) + ", whatever the CD number: no area would be marked.\n";
   }
+  if (database.partialRecordBytes() > 0) out += partialRecordNote(database.partialRecordBytes());
   writeTable(listingOf(database, refusal.has_value()), options.utf8, out);
 }
 

@@ -128,10 +128,7 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
   out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber) + " on " +
          std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
          ":\n";
-  if (plan.partialRecordBytes > 0) {
-    out += "FAREA.DAT has a partial last record (" + std::to_string(plan.partialRecordBytes) +
-           " bytes): it is no area, and cdmark leaves it as it is.\n";
-  }
+  if (plan.partialRecordBytes > 0) out += partialRecordNote(plan.partialRecordBytes);
   if (plan.databaseMissing) {
     out += "FAREA.DAT does not exist: cdmark would create an empty FAREA.DAT and mark nothing.\n";
     // The empty file is made before the backup's refusal: something does change.

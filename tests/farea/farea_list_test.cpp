@@ -178,7 +178,12 @@ TEST(FareaListEdgeTest, AnEmptyBoardAndATrailingPieceGiveNoArea) {
 
   const FareaResult table = runFareaWords({"list", board.base()});
   EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(linesOf(table.out).size(), 1u) << "the headings alone: " << table.out;
+  // The piece is named, then the headings alone.
+  const std::vector<std::string> lines = linesOf(table.out);
+  ASSERT_EQ(lines.size(), 2u) << table.out;
+  EXPECT_EQ(lines[0],
+            "FAREA.DAT has a partial last record (4095 bytes): it is no area, and cdmark leaves it "
+            "as it is.");
   const FareaResult json = runFareaWords({"list", board.base(), "--json"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_TRUE(parseJson(json.out).array().empty()) << json.out;

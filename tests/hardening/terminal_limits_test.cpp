@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "e2e/board_files.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
 
 namespace cdmark::hardening {
@@ -30,7 +30,7 @@ e2e::FinishedRun runUnder(const std::string& limits, std::vector<std::string> ar
 // terminal's bell.
 TEST(ThreadlessRunTest, BeepsWithoutAThreadAndEndsNormally) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer needs far more address space";
-  const e2e::ScopedTempDir dir;
+  const ScopedTempDir dir;
   e2e::Board(dir.path() / "BOARD").lay({areaBytes(1, kFlagBit1, 0)});
   const e2e::FinishedRun run =
       runUnder("ulimit -s 1000000 && ulimit -v 900000", {(dir.path() / "BOARD").string(), "0"});
@@ -44,7 +44,7 @@ TEST(ThreadlessRunTest, BeepsWithoutAThreadAndEndsNormally) {
 // 65535 x 65535 fits in 300 MB of address space and marks the board.
 TEST(HugeTerminalRunTest, ScreenStaysSmallAndThePassRuns) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer needs far more address space";
-  const e2e::ScopedTempDir dir;
+  const ScopedTempDir dir;
   const e2e::Board board(dir.path() / "BOARD");
   const std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, 0), areaBytes(2, 0, 0)};
   board.lay(original);

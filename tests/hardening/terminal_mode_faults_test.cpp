@@ -13,7 +13,7 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/pty_session.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 #include "hardening/real_runs.h"
 
 namespace cdmark::hardening {
@@ -40,7 +40,7 @@ struct TracedRun {
 };
 
 // cdmark on a fresh board below `dir` under strace with `straceOptions`, the question answered y.
-TracedRun runTraced(const e2e::ScopedTempDir& dir, std::vector<std::string> straceOptions) {
+TracedRun runTraced(const ScopedTempDir& dir, std::vector<std::string> straceOptions) {
   e2e::Board(dir.path() / "BOARD").lay(boardThatAsks());
   std::ofstream(dir.path() / "alsa.conf").flush();
   e2e::SessionOptions options;
@@ -112,14 +112,14 @@ TEST(TerminalReadFaultTest, FailingReadAtTheQuestionGivesTheEmptyAnswer) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's leak check cannot run traced";
   std::vector<int> reads;
   {
-    const e2e::ScopedTempDir dir;
+    const ScopedTempDir dir;
     const TracedRun survey =
         runTraced(dir, {"-o", (dir.path() / "trace").string(), "-e", "trace=openat,read"});
     ASSERT_EQ(survey.end, e2e::ProcessEnd::exitedWith(0)) << survey.screen;
     reads = terminalReads(dir.path() / "trace");
   }
   ASSERT_FALSE(reads.empty());
-  const e2e::ScopedTempDir dir;
+  const ScopedTempDir dir;
   const TracedRun run = runTraced(dir, {"-o", "/dev/null", "-e", "trace=read", "-e",
                                         "inject=read:error=EIO:when=" + std::to_string(reads[0])});
   EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(1)) << run.screen;
@@ -134,7 +134,7 @@ TEST(TerminalModeFaultTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's leak check cannot run traced";
   std::vector<int> calls;
   {
-    const e2e::ScopedTempDir dir;
+    const ScopedTempDir dir;
     const TracedRun survey =
         runTraced(dir, {"-o", (dir.path() / "trace").string(), "-e", "trace=ioctl"});
     ASSERT_EQ(survey.end, e2e::ProcessEnd::exitedWith(0)) << survey.screen;
@@ -144,7 +144,7 @@ TEST(TerminalModeFaultTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort) {
   ASSERT_GE(calls.size(), 2u);
   for (int call : calls) {
     SCOPED_TRACE("ioctl call " + std::to_string(call) + " fails with EINTR");
-    const e2e::ScopedTempDir dir;
+    const ScopedTempDir dir;
     const TracedRun run = runTraced(dir, {"-o", "/dev/null", "-e", "trace=ioctl", "-e",
                                           "inject=ioctl:error=EINTR:when=" + std::to_string(call)});
     EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run.screen;

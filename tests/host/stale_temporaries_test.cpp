@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::host {
 namespace {
@@ -39,7 +39,7 @@ std::set<std::string> namesIn(const fs::path& directory) {
 }
 
 TEST(StaleTemporariesTest, OnlyTheTemporariesOfEndedRunsAreRemoved) {
-  const e2e::ScopedTempDir directory;
+  const ScopedTempDir directory;
   const std::string ended = temporaryName(endedProcess(), 3);
   const std::string ours = temporaryName(::getpid(), 1);
   const std::string init = temporaryName(1, 1);  // runs for as long as the machine does
@@ -57,7 +57,7 @@ TEST(StaleTemporariesTest, OnlyTheTemporariesOfEndedRunsAreRemoved) {
 }
 
 TEST(StaleTemporariesTest, ADirectoryThatCannotBeOpenedIsLeftAlone) {
-  const e2e::ScopedTempDir directory;
+  const ScopedTempDir directory;
   removeStaleTemporaries((directory.path() / "missing").string());
   EXPECT_TRUE(namesIn(directory.path()).empty());
 }
