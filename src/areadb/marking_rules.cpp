@@ -21,6 +21,8 @@ bool holdsControlByte(const Text& text) {
 
 }  // namespace
 
+bool holdsBlank(std::string_view basePath) { return basePath.find(' ') != std::string_view::npos; }
+
 Eligibility eligibilityOf(std::int16_t flagBit1, std::int16_t offlineFlag) {
   return {flagBit1 == 0, offlineFlag == 1};
 }

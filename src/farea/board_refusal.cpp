@@ -7,8 +7,6 @@
 namespace cdmark::farea {
 namespace {
 
-constexpr char kBlank = ' ';
-
 int codeOf(FailureCode code) { return static_cast<int>(code); }
 
 std::string why(RefusalReason reason) {
@@ -44,7 +42,7 @@ std::string when(RefusalReason reason) {
 }  // namespace
 
 std::optional<Refusal> commandLineRefusal(const Text& basePath) {
-  if (basePath.find(kBlank) == Text::npos) return std::nullopt;
+  if (!marking_rules::holdsBlank(basePath)) return std::nullopt;
   return Refusal{RefusalReason::blankInBasePath, exit_status::rejectedCommandLine};
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "areadb/marking_rules.h"
 #include "failure/run_end.h"
 #include "process/command_tail.h"
 #include "process/usage.h"
@@ -21,7 +22,7 @@ constexpr const char* kInvalidParameter = "Invalid command line parameter!";
 }
 
 bool firstOfSeveralHoldsBlank(const std::vector<std::string>& arguments) {
-  return arguments.size() >= 2 && arguments.front().find(kBlank) != std::string::npos;
+  return arguments.size() >= 2 && marking_rules::holdsBlank(arguments.front());
 }
 
 }  // namespace

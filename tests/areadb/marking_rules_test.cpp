@@ -50,6 +50,13 @@ TEST(CarriesCdTest, TheOfflineCdNumberAloneDecides) {
   EXPECT_TRUE(carriesCd(record, 7));
 }
 
+TEST(BlankRuleTest, OnlyASpaceSplitsTheCommandLine) {
+  EXPECT_TRUE(holdsBlank("C:\\B BS"));
+  EXPECT_TRUE(holdsBlank(" "));
+  EXPECT_FALSE(holdsBlank("C:\\B\tBS"));
+  EXPECT_FALSE(holdsBlank(""));
+}
+
 TEST(AreaLimitTest, SixteenBitRecordNumbersEndAt32767) {
   EXPECT_FALSE(isTooManyAreas(0));
   EXPECT_FALSE(isTooManyAreas(32767));
@@ -73,19 +80,18 @@ TEST_P(CommandRefusalTest, RefusesWhatAnOutsideInterpreterWouldCutOrRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     BasePaths, CommandRefusalTest,
-    ::testing::Values(BaseCase{"plain", "C:\\BBS", CommandRefusal::none},
-                      BaseCase{"43 characters fill 124", std::string(43, 'B'),
-                               CommandRefusal::none},
-                      BaseCase{"44 characters", std::string(44, 'B'), CommandRefusal::tooLong},
-                      BaseCase{"redirection", "C:\\B>S", CommandRefusal::interpreterSyntax},
-                      BaseCase{"percent", "%BBS%", CommandRefusal::interpreterSyntax},
-                      BaseCase{"quote", "C:\\\"BBS", CommandRefusal::interpreterSyntax},
-                      BaseCase{"tab", "C:\\B\tS", CommandRefusal::controlByte},
-                      BaseCase{"line feed", "C:\\B\nS", CommandRefusal::controlByte},
-                      BaseCase{"escape", "C:\\B\x1bS", CommandRefusal::controlByte},
-                      BaseCase{"delete", "C:\\B\x7fS", CommandRefusal::controlByte},
-                      BaseCase{"byte 128 and above are no control", "C:\\B\x80\xffS",
-                               CommandRefusal::none}),
+    ::testing::Values(
+        BaseCase{"plain", "C:\\BBS", CommandRefusal::none},
+        BaseCase{"43 characters fill 124", std::string(43, 'B'), CommandRefusal::none},
+        BaseCase{"44 characters", std::string(44, 'B'), CommandRefusal::tooLong},
+        BaseCase{"redirection", "C:\\B>S", CommandRefusal::interpreterSyntax},
+        BaseCase{"percent", "%BBS%", CommandRefusal::interpreterSyntax},
+        BaseCase{"quote", "C:\\\"BBS", CommandRefusal::interpreterSyntax},
+        BaseCase{"tab", "C:\\B\tS", CommandRefusal::controlByte},
+        BaseCase{"line feed", "C:\\B\nS", CommandRefusal::controlByte},
+        BaseCase{"escape", "C:\\B\x1bS", CommandRefusal::controlByte},
+        BaseCase{"delete", "C:\\B\x7fS", CommandRefusal::controlByte},
+        BaseCase{"byte 128 and above are no control", "C:\\B\x80\xffS", CommandRefusal::none}),
     case_names::whatOf<BaseCase>);
 
 TEST(CopyCommandTest, CopiesTheDatabaseBesideItselfWithTheBaseAsTyped) {
