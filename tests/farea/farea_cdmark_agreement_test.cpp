@@ -18,7 +18,7 @@
 namespace cdmark::farea_test {
 namespace {
 
-constexpr std::size_t kRecordSize = 4096;
+constexpr std::size_t kRecordSize = oracle::kRecordBytes;
 constexpr std::int16_t kCd = 7;
 
 struct AgreementCase {
@@ -62,8 +62,7 @@ std::string recordOf(const std::string& file, std::size_t n) {
 }
 
 std::int16_t offlineCdIn(const std::string& record) {
-  return static_cast<std::int16_t>(static_cast<unsigned char>(record[offset::offlineCd]) |
-                                   static_cast<unsigned char>(record[offset::offlineCd + 1]) << 8);
+  return oracle::offlineCdOf(oracle::bytesOf(record));
 }
 
 class FareaAgreesWithCdmarkE2eTest : public ::testing::TestWithParam<AgreementCase> {
@@ -113,9 +112,7 @@ TEST_P(FareaAgreesWithCdmarkE2eTest, CdmarkChangesExactlyThePlannedAreasInTheirT
     std::string expected = recordOf(before, n);
     if (recordOf(after, n) == expected) continue;
     changed.insert(static_cast<std::int64_t>(n));
-    expected[offset::areaFlags] = static_cast<char>(expected[offset::areaFlags] | kOfflineFlag);
-    expected[offset::offlineCd] = static_cast<char>(kCd);
-    expected[offset::offlineCd + 1] = 0;
+    oracle::markOnCd(oracle::bytesOf(expected), kCd);
     EXPECT_EQ(recordOf(after, n), expected) << "area " << n << " changed beyond its two fields";
   }
   EXPECT_EQ(changed, planned) << run;
