@@ -45,10 +45,11 @@ struct Console::State {
         display(makeDisplay(given.terminal, screen)),
         keys(given.keys) {}
 
-  // What the last operation changed goes to the display, as one write; after a resize or a
-  // continue the whole screen follows.
+  // What the operations since the last mirror changed goes to the display, as one write; after
+  // a resize or a continue the whole screen follows. The change list is handed back and forth,
+  // so neither side asks for room again.
   void mirror() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
+    screen.takeChanges(changes);
     display->show(screen, changes);
     repaintIfAsked();
   }
@@ -59,11 +60,19 @@ struct Console::State {
     }
   }
 
-  // Ctrl+Break ends the run here, with every key typed ahead thrown away.
+  // Everything placed so far given out, before the console waits or another program writes.
+  void sendPlaced() {
+    mirror();
+    display->flush(screen);
+  }
+
+  // Ctrl+Break ends the run here, with every key typed ahead thrown away. What was placed
+  // before it is on the screen first.
   void actOnBreak() {
     if (!services.breakFlag.isSet()) return;
     services.breakFlag.clear();
     keys.discardAll();
+    mirror();
     endProgram(exit_status::brokenOff);
   }
 
@@ -71,15 +80,19 @@ struct Console::State {
     for (char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
   }
 
-  void writeItem(const Text& item) {
+  void placeItem(const Text& item) {
     if (needsLineEndBefore(screen, item.size())) screen.endLine();
     putBytes(item);
+  }
+
+  void writeItem(const Text& item) {
+    placeItem(item);
     mirror();
   }
 
   // Nothing once the keyboard has gone for good.
   std::optional<Key> waitForKey() {
-    display->flush(screen);
+    sendPlaced();
     for (;;) {
       actOnBreak();
       repaintIfAsked();
@@ -104,6 +117,7 @@ struct Console::State {
 
   ConsoleServices services;
   ScreenModel screen;
+  std::vector<ScreenChange> changes;
   std::unique_ptr<ScreenDisplay> display;
   KeyReader keys;
 };
@@ -117,9 +131,12 @@ void Console::clearScreen() {
   state_->mirror();
 }
 
+// A text is placed and sent with whatever the next operation writes: "Processing File Area #"
+// and its number go out together. Every operation that writes, waits, hands the terminal on or
+// ends the run sends it first.
 void Console::printText(const Text& text) {
   state_->actOnBreak();
-  state_->writeItem(text);
+  state_->placeItem(text);
 }
 
 void Console::printNumber(std::int16_t number) {
@@ -141,7 +158,7 @@ void Console::endLine() {
 
 void Console::beep(std::int16_t count) {
   if (count < 0) raiseFailure(FailureCode::invalidRequest, FailureLocation::beepCount);
-  state_->display->flush(state_->screen);
+  state_->sendPlaced();
   for (int tone = 0; tone < count; ++tone) {
     state_->services.speaker.startTone(kToneHz, kToneSeconds);
     for (int change = 0; change < kTickChangesPerBeep; ++change) {
@@ -188,7 +205,10 @@ void Console::restoreOutputPosition(OutputPosition position) {
   state_->mirror();
 }
 
-void Console::showCursorAtOutput() { state_->display->showCursor(state_->screen); }
+void Console::showCursorAtOutput() {
+  state_->mirror();
+  state_->display->showCursor(state_->screen);
+}
 
 void Console::lendTerminal(const std::function<void()>& whileLent) {
   showCursorAtOutput();

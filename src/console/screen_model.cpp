@@ -76,6 +76,11 @@ std::vector<ScreenChange> ScreenModel::takeChanges() {
   return taken;
 }
 
+void ScreenModel::takeChanges(std::vector<ScreenChange>& taken) {
+  taken.clear();
+  taken.swap(changes_);
+}
+
 void ScreenModel::settlePendingWrap() {
   if (!wrapPending_) return;
   wrapPending_ = false;

@@ -66,6 +66,8 @@ class ScreenModel {
 
   // The changes since the last take, oldest first.
   std::vector<ScreenChange> takeChanges();
+  // The same into `taken`, whose room the model keeps for the changes to come.
+  void takeChanges(std::vector<ScreenChange>& taken);
 
  private:
   Cell& cellAt(int column, int row);

@@ -28,10 +28,9 @@ TerminalDisplay::TerminalDisplay(host::Terminal& terminal)
 
 void TerminalDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
   for (const ScreenChange& change : changes) appendChange(screen, change);
-  const host::TerminalControls& controls = terminal_.controls();
   if (followCursor(screen) || wholeScreenOwed_) {
     appendWholeScreen(screen);
-    writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
+    writeOwed(screen, beforeDrawing());
     return;
   }
   const Place cursor = cursorPlace(screen);
@@ -39,7 +38,15 @@ void TerminalDisplay::show(const ScreenModel& screen, std::span<const ScreenChan
     cursorOwed_ = cursorOwed_ || !owed_.empty() || shownCursor_ != cursor;
     return;
   }
-  writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
+  writeOwed(screen, beforeDrawing());
+}
+
+std::string_view TerminalDisplay::beforeDrawing() {
+  const host::TerminalControls& controls = terminal_.controls();
+  before_ = controls.hideCursor;
+  if (!greyInForce_) before_ += controls.greyOnBlack;
+  greyInForce_ = true;
+  return before_;
 }
 
 void TerminalDisplay::flush(const ScreenModel& screen) {
@@ -51,8 +58,9 @@ void TerminalDisplay::showCursor(const ScreenModel& screen) {
   terminalCursorTrusted_ = false;
   // The other program gets the whole terminal to scroll in.
   writeOwed(screen, {}, scrollRegionReset());
-  // Another program writes next and leaves the terminal's cursor wherever it likes.
+  // Another program writes next and leaves the terminal's cursor and colours as it likes.
   terminalCursor_.reset();
+  greyInForce_ = false;
 }
 
 void TerminalDisplay::finish(const ScreenModel& screen) {
@@ -61,6 +69,7 @@ void TerminalDisplay::finish(const ScreenModel& screen) {
   std::string after = scrollRegionReset() + terminal_.controls().resetAttributes;
   // The shell's prompt must not start beside the last text.
   const bool midLine = screen.cursorColumn() > 1 || screen.wrapPending();
+  greyInForce_ = false;
   writeOwed(screen, {}, after, midLine ? "\r\n" : "");
 }
 
@@ -74,18 +83,20 @@ void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize termin
       std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
   followCursor(screen);
   appendWholeScreen(screen);
-  const host::TerminalControls& controls = terminal_.controls();
-  writeOwed(screen, controls.hideCursor + controls.greyOnBlack);
+  // After a stop and continue the shell had the terminal, and may have left its colours.
+  greyInForce_ = false;
+  writeOwed(screen, beforeDrawing());
 }
 
-void TerminalDisplay::writeOwed(const ScreenModel& screen, const std::string& before,
-                                const std::string& after, std::string_view last) {
-  std::string out = before;
-  out += owed_;
-  out += after;
-  appendCursorAtOutput(out, screen);
-  out += last;
-  terminal_.write(out);
+// The buffers keep their room from one write to the next.
+void TerminalDisplay::writeOwed(const ScreenModel& screen, std::string_view before,
+                                std::string_view after, std::string_view last) {
+  out_ = before;
+  out_ += owed_;
+  out_ += after;
+  appendCursorAtOutput(out_, screen);
+  out_ += last;
+  terminal_.write(out_);
   owed_.clear();
   cursorOwed_ = false;
 }
@@ -104,6 +115,8 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
       appendCell(screen, change);
       break;
     case ScreenChange::Kind::rowAdvanced:
+      appendRowAdvance(screen, change);
+      break;
     case ScreenChange::Kind::cursorPlaced:
       // The cursor follows the model once, at the end of the write.
       break;
@@ -130,16 +143,32 @@ void TerminalDisplay::appendScroll(const ScreenModel& screen) {
     return;
   }
   const int lastRow = std::min(terminalSize_.rows, screen.rows());
-  owed_ += moveTo(screen, lastRow, 1);
+  // From anywhere on the last row the carriage return alone brings the cursor where the line
+  // feed scrolls.
+  if (!terminalCursor_ || terminalCursor_->row != lastRow) owed_ += moveTo(screen, lastRow, 1);
   owed_ += "\r\n";
   terminalCursor_ = Place{1, lastRow};
+}
+
+// From a known place on the row above, a carriage return and a line feed are the move; they
+// cannot scroll, since the row the cursor goes to is shown below it.
+void TerminalDisplay::appendRowAdvance(const ScreenModel& screen, const ScreenChange& change) {
+  const std::optional<Place> target = placeOf(screen, change.column, change.row);
+  if (!target || !terminalCursor_ || terminalCursor_->row != target->row - 1) return;
+  owed_ += "\r\n";
+  terminalCursor_ = Place{1, target->row};
 }
 
 void TerminalDisplay::appendCell(const ScreenModel& screen, const ScreenChange& change) {
   const std::optional<Place> cell = placeOf(screen, change.column, change.row);
   if (!cell) return;  // cut off: the terminal is too small for it
   if (terminalCursor_ != *cell) owed_ += moveTo(screen, cell->row, cell->column);
-  appendGlyph(owed_, change.byte, terminal_.controls().utf8);
+  // Printable ASCII is its own glyph, in UTF-8 and without it.
+  if (change.byte >= 0x20 && change.byte < 0x7F) {
+    owed_.push_back(static_cast<char>(change.byte));
+  } else {
+    appendGlyph(owed_, change.byte, terminal_.controls().utf8);
+  }
   // After the last column terminals differ (some wrap at once, some wait): place it anew.
   if (cell->column < std::min(screen.columns(), terminalSize_.columns)) {
     terminalCursor_ = Place{cell->column + 1, cell->row};

@@ -8,6 +8,10 @@
 // it goes out at the front of the next item's write, or when the console is about to wait or
 // hand the terminal to another program. That keeps a line of output to one write per item.
 //
+// Few bytes per item: the colours are sent when the terminal's may differ (at first, after
+// another program had the terminal), the cursor is placed only where it does not already stand,
+// and a line end or a scroll from a known place is a carriage return and a line feed.
+//
 // The model keeps its size; the terminal may be another (its size capped the model at start,
 // or it was resized). What does not fit is cut, never wrapped: columns past the terminal's last
 // are not drawn, and a terminal with fewer rows shows the rows around the cursor. Below a
@@ -46,10 +50,13 @@ class TerminalDisplay : public ScreenDisplay {
   void appendScroll(const ScreenModel& screen);
   void appendCell(const ScreenModel& screen, const ScreenChange& change);
   void appendWholeScreen(const ScreenModel& screen);
+  void appendRowAdvance(const ScreenModel& screen, const ScreenChange& change);
   void appendCursorAtOutput(std::string& out, const ScreenModel& screen);
   // `before`, what is owed, `after`, the cursor placed and shown, `last`: one write.
-  void writeOwed(const ScreenModel& screen, const std::string& before,
-                 const std::string& after = {}, std::string_view last = {});
+  void writeOwed(const ScreenModel& screen, std::string_view before, std::string_view after = {},
+                 std::string_view last = {});
+  // Hides the cursor, with the colours when the terminal's may differ from ours.
+  std::string_view beforeDrawing();
   std::string scrollRegionReset();
   const std::string& moveTo(const ScreenModel& screen, int row, int column);
 
@@ -79,6 +86,12 @@ class TerminalDisplay : public ScreenDisplay {
   // Cursor placements from the terminal's description, made once per cell of the model.
   std::vector<std::string> moves_;
   std::string uncachedMove_;
+  // Whether the terminal draws in light grey on black already, as far as the bytes sent go.
+  bool greyInForce_ = false;
+  // The write being put together, and the controls before a drawing; kept, so their room is
+  // not asked for anew every item.
+  std::string out_;
+  std::string before_;
 };
 
 }  // namespace cdmark

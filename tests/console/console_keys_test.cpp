@@ -87,6 +87,15 @@ TEST_F(ConsoleKeysTest, BreakBeforePrintNumberEndsTheRunAndWritesNothing) {
   EXPECT_TRUE(fake.terminal.writes.empty());
 }
 
+TEST_F(ConsoleKeysTest, BreakBeforePrintNumberSendsTheTextPlacedBeforeIt) {
+  console.printText("Processing File Area #");
+  EXPECT_TRUE(fake.terminal.writes.empty()) << "a text waits for the next item";
+  fake.breakFlag.set = true;
+  EXPECT_THROW(console.printNumber(3), ProgramEnd);
+  EXPECT_EQ(fake.terminal.allWritten(), "<hide><grey><1;1>Processing File Area #<show>");
+  EXPECT_EQ(rowText(console.screen(), 1), "Processing File Area #");
+}
+
 TEST_F(ConsoleKeysTest, LineEndsAndClearsDoNotLookAtTheFlag) {
   fake.breakFlag.set = true;
   console.clearScreen();
@@ -258,7 +267,8 @@ TEST_F(ConsoleKeysTest, PromptInputShowsTheCursorWhileTyping) {
   const std::vector<std::string>& writes = fake.terminal.writes;
   ASSERT_GE(writes.size(), 2u);
   EXPECT_EQ(writes[0], "<hide><grey><1;1>Continue [Y/N]? <show>");
-  EXPECT_EQ(writes[1], "<hide><grey>y<show>") << "the terminal's cursor is already there";
+  EXPECT_EQ(writes[1], "<hide>y<show>")
+      << "the terminal's cursor is already there and the colours are in force";
 }
 
 }  // namespace

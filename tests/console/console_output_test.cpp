@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/screen_model.h"
 #include "console/screen_rows.h"
-#include "fakes/fake_console_services.h"
 #include "failure/pending_failure.h"
 #include "failure/run_end.h"
+#include "fakes/fake_console_services.h"
 
 namespace cdmark {
 namespace {
@@ -84,32 +84,39 @@ TEST_F(ConsoleOutputTest, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
   EXPECT_EQ(fake.terminal.allWritten().find("\r\n"), std::string::npos);
   console.endLine();
   EXPECT_EQ(rowText(console.screen(), 23), std::string(80, 'x'));
-  console.printText("y");
-  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey><25;1>\r\n<25;1>\r\ny<show>")
-      << "the line end's two scrolls go out ahead of the next item";
+  EXPECT_EQ(fake.terminal.writes.back(),
+            "<hide><grey><25;1>" + std::string(80, 'x') + "<25;1>\r\n\r\n<show>")
+      << "the text goes out with the line end: two scrolls, placed anew after the last column";
 }
 
 TEST_F(ConsoleOutputTest, EveryItemIsOneWrite) {
   console.clearScreen();
   EXPECT_EQ(fake.terminal.writes, std::vector<std::string>{"<hide><grey><clear><1;1><show>"});
   console.printText("Checking For Existing Offline CD #");
-  EXPECT_EQ(writeCount(), 2u);
+  EXPECT_EQ(writeCount(), 1u) << "a text goes out with the next item";
   console.printNumber(12);
-  EXPECT_EQ(writeCount(), 3u);
-  EXPECT_EQ(fake.terminal.writes.back(), "<hide><grey> 12 <show>");
+  EXPECT_EQ(writeCount(), 2u);
+  EXPECT_EQ(fake.terminal.writes.back(), "<hide>Checking For Existing Offline CD # 12 <show>")
+      << "one write for the line, the colours in force since the clear";
   console.endLine();
-  EXPECT_EQ(writeCount(), 3u) << "a line end is owed to the next write";
+  EXPECT_EQ(writeCount(), 2u) << "a line end is owed to the next write";
   console.printText(std::string(200, 'w'));
-  EXPECT_EQ(writeCount(), 4u) << "a long text wraps within its one write";
-  EXPECT_EQ(fake.terminal.writes.back().rfind("<hide><grey><2;1>www", 0), 0u);
+  console.endLine();
+  EXPECT_EQ(writeCount(), 3u) << "a long text wraps within its one write";
+  EXPECT_EQ(fake.terminal.writes.back(), "<hide>\r\n" + std::string(80, 'w') + "<3;1>" +
+                                             std::string(80, 'w') + "<4;1>" + std::string(40, 'w') +
+                                             "\r\n<show>")
+      << "line ends from a known place are a carriage return and a line feed";
   console.printText("");
-  EXPECT_EQ(writeCount(), 4u) << "an empty text changes nothing";
+  console.flushKeyboard();
+  EXPECT_EQ(writeCount(), 3u) << "an empty text changes nothing";
 }
 
 TEST_F(ConsoleOutputTest, TextCannotSendControlCodesToTheTerminal) {
   console.printText(
       "\x1b[2J\x1b]0;owned\a\r\n\x9b"
       "31m");
+  console.printNumber(1);
   const std::string& written = fake.terminal.writes.at(0);
   for (unsigned char byte : written) {
     EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "control byte " << int{byte} << " sent";
@@ -117,7 +124,7 @@ TEST_F(ConsoleOutputTest, TextCannotSendControlCodesToTheTerminal) {
   EXPECT_NE(written.find("\xE2\x86\x90[2J"), std::string::npos) << "ESC shows as its arrow";
   EXPECT_EQ(rowText(console.screen(), 1),
             "\x1b[2J\x1b]0;owned\a\r\n\x9b"
-            "31m");
+            "31m 1");
 }
 
 struct NumberCase {

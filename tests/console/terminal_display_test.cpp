@@ -50,7 +50,7 @@ TEST_F(TerminalDisplayTest, ScrollsWithALineFeedOnTheLastRow) {
   putText(screen, "x");
   screen.endLine();
   show();
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;1>x<3;1>\r\n<show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;1>x\r\n<show>");
 }
 
 TEST_F(TerminalDisplayTest, ShowsAPendingWrapWithTheCursorInTheLastCell) {
@@ -71,7 +71,7 @@ TEST_F(TerminalDisplayTest, WritesNothingWhenNothingChangedAndTheCursorStayed) {
   EXPECT_EQ(terminal.writes.size(), 1u) << "a line end is owed to the next write";
   display.flush(screen);
   EXPECT_EQ(terminal.writes.size(), 2u) << "and given out before the console waits";
-  EXPECT_EQ(terminal.writes[1], "<hide><2;1><show>");
+  EXPECT_EQ(terminal.writes[1], "<hide>\r\n<show>");
   display.flush(screen);
   EXPECT_EQ(terminal.writes.size(), 2u) << "nothing is owed any more";
 }
@@ -96,7 +96,7 @@ TEST_F(TerminalDisplayTest, BlanksATakenBackCellAndLeavesTheCursorOnIt) {
   show();
   screen.stepBackAndBlank();
   show();
-  EXPECT_EQ(terminal.writes.at(1), "<hide><grey><1;2> <1;2><show>");
+  EXPECT_EQ(terminal.writes.at(1), "<hide><1;2> <1;2><show>") << "the colours are in force";
 }
 
 TEST_F(TerminalDisplayTest, AnItemAfterALineEndCarriesTheLineEndAndNoNeedlessPlacement) {
@@ -107,7 +107,7 @@ TEST_F(TerminalDisplayTest, AnItemAfterALineEndCarriesTheLineEndAndNoNeedlessPla
   putText(screen, "cd");
   show();
   ASSERT_EQ(terminal.writes.size(), 2u);
-  EXPECT_EQ(terminal.writes[1], "<hide><grey><2;1>cd<show>");
+  EXPECT_EQ(terminal.writes[1], "<hide>\r\ncd<show>");
 }
 
 TEST_F(TerminalDisplayTest, ShowsTheCursorAtTheOutputBeforeAnotherProgramWrites) {
@@ -175,7 +175,7 @@ TEST_F(TerminalDisplayResizeTest, NarrowerTerminalCutsEveryRowAndLaterCells) {
   EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>firs<2;1>seco<3;1>thir<3;4><show>");
   terminal.writes.clear();
   print("!!");  // columns 6 and 7: off the terminal, and the cursor stays in its last column
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><show>") << "the colours are in force";
 }
 
 TEST_F(TerminalDisplayResizeTest, ShorterTerminalShowsTheRowsUpToTheCursor) {
@@ -191,15 +191,16 @@ TEST_F(TerminalDisplayResizeTest, ShorterTerminalFollowsTheCursorDownAndScrollsW
   endLine();
   // The cursor on row 3, below the terminal's two rows: they show rows 2 and 3 from now on.
   endLine();
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><2;1><show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide>\r\n<clear><2;1><show>")
+      << "the first line end goes down a row the terminal shows; the second paints it all";
   print("x");
   terminal.writes.clear();
   endLine();  // row 4, the model's last: the terminal's last row is now the model's
   print("y");
   endLine();  // the model scrolls, and the terminal with it
   print("z");
-  EXPECT_EQ(terminal.allWritten(),
-            "<hide><grey><clear><1;1>x<2;1><show><hide><grey>y<show><hide><grey><2;1>\r\nz<show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><clear><1;1>x<2;1><show><hide>y<show><hide>\r\nz<show>")
+      << "the colours are in force, and the scroll starts on the last row already";
 }
 
 TEST_F(TerminalDisplayResizeTest, TallerTerminalScrollsOnlyTheModelsRows) {
@@ -209,7 +210,7 @@ TEST_F(TerminalDisplayResizeTest, TallerTerminalScrollsOnlyTheModelsRows) {
   terminal.writes.clear();
   endLine();
   print("n");
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><rows 1-4><4;1>\r\nn<show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><rows 1-4><4;1>\r\nn<show>");
   terminal.writes.clear();
   display.finish(screen);
   EXPECT_EQ(terminal.allWritten(), "<rows 1-6><sgr0><4;2><show>\r\n");
@@ -244,7 +245,7 @@ TEST_F(TerminalDisplayResizeTest, TallerTerminalWithoutScrollRegionsIsPaintedWho
   terminal.writes.clear();
   endLine();
   print("b");
-  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><3;1>a<4;1><show><hide><grey>b<show>");
+  EXPECT_EQ(terminal.allWritten(), "<hide><clear><3;1>a<4;1><show><hide>b<show>");
 }
 
 }  // namespace

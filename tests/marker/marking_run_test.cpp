@@ -202,6 +202,38 @@ TEST_F(MarkingRunTest, CtrlBreakDuringThePassEndsAtTheNextLineWithTheAreaBeforeC
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+// Each area's line goes out as one write, the text and its number together, and is on the
+// terminal before its area is opened.
+TEST_F(MarkingRunTest, EachAreaLineIsOneWriteSentBeforeTheAreaIsOpened) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(0, 0), areaRecord(kEligible, 0)});
+  const auto areaLinesSent = [this] {
+    int lines = 0;
+    for (const std::string& write : fake.terminal.writes) {
+      if (write.find("Processing File Area #") != std::string::npos) ++lines;
+    }
+    return lines;
+  };
+  std::vector<int> linesAtOpen;
+  files.beforeCall = [&](const fakes::RecordedCall& call) {
+    if (call.kind == fakes::FileCall::open && call.name == kDatabase) {
+      linesAtOpen.push_back(areaLinesSent());
+    }
+  };
+  EXPECT_EQ(run("C:\\BBS 5"), 0);
+  ASSERT_GE(linesAtOpen.size(), 3u);
+  EXPECT_EQ(std::vector<int>(linesAtOpen.end() - 3, linesAtOpen.end()),
+            (std::vector<int>{1, 2, 3}));
+  int area = 0;
+  for (const std::string& write : fake.terminal.writes) {
+    if (write.find("Processing File Area #") == std::string::npos) continue;
+    ++area;
+    EXPECT_NE(write.find("Processing File Area # " + std::to_string(area) + " "),
+              std::string::npos)
+        << write;
+  }
+  EXPECT_EQ(area, 3);
+}
+
 TEST_F(MarkingRunTest, CtrlBreakAtTheQuestionEndsAtOnceWithNothingWritten) {
   const auto original = joined({areaRecord(kEligible, 5)});
   files.setFile(kDatabase, original);
