@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "areadb/area_file_name.h"
 #include "failure/dos_error_map.h"
@@ -19,6 +20,20 @@ using area_layout::recordOffset;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
+}
+
+// A scan reads this many records with one call: few calls, and little memory whatever the
+// size of the board.
+constexpr std::size_t kScanBlockRecords = 64;
+
+// Fills `bytes` from `offset` on, as a read of one record is filled; what lies past the end of
+// the file is zero bytes.
+void readBlockAt(host::FileSystem& files, host::FileHandle file, std::int64_t offset,
+                 std::span<std::uint8_t> bytes) {
+  const host::HostResult<std::size_t> read = host::readFullyAt(files, file, offset, bytes);
+  if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
+  const std::size_t filled = std::min(read.value(), bytes.size());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled), bytes.end(), 0);
 }
 
 struct WriteEnd {
@@ -156,6 +171,31 @@ void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
 void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written) {
   if (written == 0 || !asRead_ || asReadNumber_ != n) return;
   writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
+}
+
+void AreaFile::scanAreas(std::int16_t count,
+                         const std::function<void(const AreaRecord&)>& look) {
+  if (count < 1) return;
+  const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
+  AreaRecord& shared = recordFor(FailureLocation::readNoRecord);
+  asReadNumber_ = 0;
+  std::vector<AreaRecord> block(std::min<std::size_t>(kScanBlockRecords, count));
+  const std::span<std::uint8_t> blockBytes(block.front().bytes.data(),
+                                           block.size() * area_layout::kRecordSize);
+  static_assert(sizeof(AreaRecord) == area_layout::kRecordSize);
+  for (std::int32_t first = 1; first <= count;) {
+    const auto records =
+        std::min<std::size_t>(block.size(), static_cast<std::size_t>(count - first + 1));
+    readBlockAt(*files_, file, recordOffset(static_cast<std::int16_t>(first)),
+                blockBytes.first(records * area_layout::kRecordSize));
+    for (std::size_t r = 0; r < records; ++r) look(block[r]);
+    first += static_cast<std::int32_t>(records);
+    if (first > count) shared = block[records - 1];
+  }
+  if (asRead_) {
+    *asRead_ = shared;
+    asReadNumber_ = count;
+  }
 }
 
 std::int32_t AreaFile::countAreas() {

@@ -5,6 +5,7 @@
 // run through the failure report. A routine given a record number below 1 does nothing at all.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,11 @@ class AreaFile {
   // written as record n was last read, so no record is left half changed, then fails.
   void writeArea(std::int16_t n);
   void writeArea(std::int16_t n, WriteSites sites);
+  // Records 1 to count, each handed to `look` where it lies in a block of records read at once
+  // (no copy per record); what lies past the end of the file reads as zero bytes, as readArea
+  // gives it, and a refused read fails where readArea's does. The shared record is left
+  // holding record count, as a last readArea of it would leave it.
+  void scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look);
   // The number of whole records; above 32767 it is returned as it is.
   std::int32_t countAreas();
 

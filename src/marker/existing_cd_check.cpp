@@ -18,14 +18,14 @@ std::int16_t countAreasOnce(AreaFile& areaFile) {
   return static_cast<std::int16_t>(count);
 }
 
-// Every record is read, also after a match: the scan does not stop early.
+// Every record is read, also after a match: the scan does not stop early. The records are
+// looked at where they were read, many at a time, not copied one by one into the shared record.
 bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber) {
   bool cdInUse = false;
   areaFile.openAreaFile();
-  for (std::int32_t n = 1; n <= areaCount; ++n) {
-    areaFile.readArea(static_cast<std::int16_t>(n));
-    if (marking_rules::carriesCd(areaFile, cdNumber)) cdInUse = true;
-  }
+  areaFile.scanAreas(areaCount, [&](const AreaRecord& record) {
+    if (marking_rules::carriesCd(record, cdNumber)) cdInUse = true;
+  });
   areaFile.closeAreaFile();
   return cdInUse;
 }

@@ -94,6 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                   FailureCode::badFileNumber, FailureLocation::writeNoFile},
         FaultCase{"count with no file open", nothing, [](AreaFile& a) { a.countAreas(); },
                   FailureCode::badFileNumber, FailureLocation::countNoFile},
+        FaultCase{"scan with no file open", nothing,
+                  [](AreaFile& a) { a.scanAreas(2, [](const AreaRecord&) {}); },
+                  FailureCode::badFileNumber, FailureLocation::readNoFile},
+        FaultCase{"media fault in a later block of the scan",
+                  [](FakeFileSystem& f) {
+                    f.setFile(kDatabase, Bytes(200 * 4096, 0x11));
+                    f.failCall(FileCall::readAt, 2, kDataError);
+                  },
+                  [](AreaFile& a) {
+                    a.openAreaFile();
+                    a.scanAreas(200, [](const AreaRecord&) {});
+                  },
+                  FailureCode::diskMediaFault, FailureLocation::readTransfer},
         FaultCase{"directory on the path missing",
                   [](FakeFileSystem& f) { refuseEveryOpen(f, kPathNotFound); }, open,
                   FailureCode::pathNotFound, FailureLocation::openRefused},
@@ -154,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FakeFileSystem& f) { f.failCall(FileCall::readAt, 1, 0); }, openAndRead,
                   FailureCode::internalFault, FailureLocation::readTransfer}),
     case_names::whatOf<FaultCase>);
+
+// A host that hands every read over in pieces: the scan still sees each record whole.
+TEST_F(AreaFileFaultTest, ScanContinuesReadsTheHostHandsOverInPieces) {
+  Bytes contents(3 * 4096);
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    contents[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  }
+  files.setFile(kDatabase, contents);
+  files.shortRead(1, 1000, fakes::Repeat::fromThenOn);
+  area.openAreaFile();
+  std::vector<Bytes> seen;
+  area.scanAreas(3, [&](const AreaRecord& record) {
+    seen.emplace_back(record.bytes.begin(), record.bytes.end());
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto first = contents.begin() + static_cast<std::ptrdiff_t>(k * 4096);
+    EXPECT_EQ(seen[k], Bytes(first, first + 4096)) << "record " << k + 1;
+  }
+  EXPECT_GT(files.callCount(FileCall::readAt), 3) << "the reads came in pieces";
+}
 
 TEST_F(AreaFileFaultTest, MissingFileIsCreatedThenOpenedReadWrite) {
   files.removeFile(kDatabase);
