@@ -1,7 +1,8 @@
 // farea list on the largest board cdmark can number (32767 areas, 128 MiB), against reading
-// the file once. Three figures, each the median of several warm rounds: the file read once in
-// 1 MiB pieces, the real farea binary listing it into a file, and the listing in process. The
-// goal: the binary within 2 x the read.
+// the file once. Four figures, each the median of several warm rounds, taken in turns: the file
+// read once in 1 MiB pieces, the real farea binary listing it into a file as a table and as
+// JSON, and the table listed in process. The goals: the table within 1.5 x the read, the JSON
+// within 2 x.
 //
 //   farea_list_bench [FAREA [AREAS [ROUNDS]]]
 
@@ -28,7 +29,8 @@ extern char** environ;
 namespace {
 
 constexpr std::size_t kRecordSize = 4096;
-constexpr double kGoal = 2.0;
+constexpr double kTableGoal = 1.5;
+constexpr double kJsonGoal = 2.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -72,13 +74,14 @@ double readOnce(const std::filesystem::path& file) {
 // Into a new file each time: ext4 flushes a file that was cut to nothing and written again when
 // it is closed, which would time the disk rather than farea.
 double runFareaList(const std::string& farea, const std::filesystem::path& board,
-                    const std::filesystem::path& output) {
+                    const std::filesystem::path& output, bool json) {
   std::filesystem::remove(output);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> words = {farea, "list", board.string()};
+  if (json) words.push_back("--json");
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -125,15 +128,17 @@ int main(int argc, char** argv) {
   const auto listing = scratch / "list.txt";
   readOnce(database);  // warm: every round reads from the page cache
 
-  std::vector<double> reads, binaryLists, inProcessLists;
+  std::vector<double> reads, binaryLists, jsonLists, inProcessLists;
   std::size_t bytes = 0;
   for (int round = 0; round < rounds; ++round) {
     reads.push_back(readOnce(database));
-    binaryLists.push_back(runFareaList(farea, board, listing));
+    binaryLists.push_back(runFareaList(farea, board, listing, false));
+    jsonLists.push_back(runFareaList(farea, board, listing, true));
     inProcessLists.push_back(listInProcess(board, bytes));
   }
   const double read = median(reads);
   const double binary = median(binaryLists);
+  const double json = median(jsonLists);
   const double inProcess = median(inProcessLists);
   std::filesystem::remove_all(scratch);
 
@@ -142,9 +147,13 @@ int main(int argc, char** argv) {
   std::printf("  read the file once      %8.1f ms\n", read * 1e3);
   std::printf("  farea list > file       %8.1f ms  (%.2f x the read)\n", binary * 1e3,
               binary / read);
+  std::printf("  farea list --json > file%8.1f ms  (%.2f x the read)\n", json * 1e3,
+              json / read);
   std::printf("  list in process         %8.1f ms  (%.2f x the read, %zu bytes of listing)\n",
               inProcess * 1e3, inProcess / read, bytes);
-  std::printf("goal: farea list within %.1f x the read: %s\n", kGoal,
-              binary <= kGoal * read ? "met" : "NOT met");
-  return binary <= kGoal * read ? 0 : 1;
+  const bool tableMet = binary <= kTableGoal * read;
+  const bool jsonMet = json <= kJsonGoal * read;
+  std::printf("goals: farea list within %.1f x the read: %s; --json within %.1f x: %s\n",
+              kTableGoal, tableMet ? "met" : "NOT met", kJsonGoal, jsonMet ? "met" : "NOT met");
+  return tableMet && jsonMet ? 0 : 1;
 }

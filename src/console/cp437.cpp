@@ -68,11 +68,16 @@ std::optional<std::uint8_t> cp437ByteFor(char32_t codePoint) {
   return std::nullopt;
 }
 
+// The bytes are put together first and appended at once.
 void appendUtf8(std::string& out, char32_t codePoint) {
-  auto put = [&out](char32_t value) { out.push_back(static_cast<char>(value)); };
   if (codePoint < 0x80) {
-    put(codePoint);
-  } else if (codePoint < 0x800) {
+    out.push_back(static_cast<char>(codePoint));
+    return;
+  }
+  char bytes[4];
+  std::size_t length = 0;
+  auto put = [&](char32_t value) { bytes[length++] = static_cast<char>(value); };
+  if (codePoint < 0x800) {
     put(0xC0 | (codePoint >> 6));
     put(0x80 | (codePoint & 0x3F));
   } else if (codePoint < 0x10000) {
@@ -85,6 +90,7 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     put(0x80 | ((codePoint >> 6) & 0x3F));
     put(0x80 | (codePoint & 0x3F));
   }
+  out.append(bytes, length);
 }
 
 void appendGlyph(std::string& out, std::uint8_t byte, bool utf8) {

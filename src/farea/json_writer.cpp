@@ -1,5 +1,6 @@
 #include "farea/json_writer.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "console/cp437.h"
@@ -70,17 +71,29 @@ void JsonWriter::appendEscaped(char32_t codePoint) {
   cdmark::appendUtf8(out_, codePoint);
 }
 
-// The caller's UTF-8 passes through; only the characters JSON reserves are escaped.
+namespace {
+
+// A byte that stands for itself inside a JSON string: UTF-8 beyond ASCII and printable ASCII
+// other than the quote and the backslash.
+bool passesUnescaped(unsigned char byte) {
+  return byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
+}
+
+}  // namespace
+
+// The caller's UTF-8 passes through, a run of plain bytes at a time; only the characters JSON
+// reserves are escaped.
 void JsonWriter::appendQuoted(std::string_view utf8) {
   out_ += '"';
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      out_ += c;
-    } else {
-      appendEscaped(byte);
-    }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (passesUnescaped(byte)) continue;
+    out_.append(utf8, start, i - start);
+    appendEscaped(byte);
+    start = i + 1;
   }
+  out_.append(utf8, start, utf8.size() - start);
   out_ += '"';
 }
 
@@ -94,14 +107,21 @@ void JsonWriter::boardText(const Text& cp437) {
   out_ += '"';
   for (const char c : cp437) {
     const auto byte = static_cast<std::uint8_t>(c);
-    appendEscaped(byte == 0x00 ? char32_t{0} : glyphFor(byte));
+    // Printable ASCII is its own glyph.
+    if (byte < 0x80 && passesUnescaped(byte)) {
+      out_ += c;
+    } else {
+      appendEscaped(byte == 0x00 ? char32_t{0} : glyphFor(byte));
+    }
   }
   out_ += '"';
 }
 
 void JsonWriter::number(std::int64_t value) {
   beforeValue();
-  out_ += std::to_string(value);
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out_.append(digits, end.ptr);
 }
 
 void JsonWriter::numbers(std::string_view name, const std::vector<std::int64_t>& values) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -61,7 +62,19 @@ constexpr const char* kColumnGap = "  ";
 // The longest state, "eligible, but cdmark refuses the board", and a line end.
 constexpr std::size_t kStateColumns = 39;
 
-std::size_t digitsOf(std::int64_t value) { return std::to_string(value).size(); }
+// A number's decimal digits, with no string made for it: a listing writes two per area.
+class Decimal {
+ public:
+  explicit Decimal(std::int64_t value)
+      : end_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr) {}
+  std::string_view view() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
+
+ private:
+  char digits_[24];
+  char* end_;
+};
+
+std::size_t digitsOf(std::int64_t value) { return Decimal(value).view().size(); }
 
 struct Listing {
   std::vector<ListedArea> areas;
@@ -118,13 +131,13 @@ void appendHeadings(std::string& out, const ColumnWidths& widths) {
 
 void appendRow(std::string& out, const ListedArea& area, const Listing& listing, bool utf8) {
   const ColumnWidths& widths = listing.widths;
-  appendRightAligned(out, std::to_string(area.number), widths.number);
+  appendRightAligned(out, Decimal(area.number).view(), widths.number);
   out += kColumnGap;
   appendGlyphsPadded(out, area.text1, widths.text1, utf8);
   out += kColumnGap;
   appendLeftAligned(out, listing.flagNames.of(area.areaFlags), widths.flags);
   out += kColumnGap;
-  appendRightAligned(out, std::to_string(area.offlineCd), widths.offlineCd);
+  appendRightAligned(out, Decimal(area.offlineCd).view(), widths.offlineCd);
   out += kColumnGap;
   appendStateDescription(out, area.state, area.offlineCd);
   out += '\n';
@@ -141,8 +154,24 @@ void writeTable(const Listing& listing, bool utf8, std::string& out) {
   for (const ListedArea& area : listing.areas) appendRow(out, area, listing, utf8);
 }
 
-void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_t n,
-                   bool boardRefused) {
+// The names of the set bits depend on the areaFlags byte alone: each list is made once.
+class FlagNameLists {
+ public:
+  const std::vector<std::string>& of(const AreaRecord& record) {
+    std::optional<std::vector<std::string>>& names = lists_[areaFlagsOf(record)];
+    if (!names) names = setFlagNames(record);
+    return *names;
+  }
+
+ private:
+  std::array<std::optional<std::vector<std::string>>, 256> lists_;
+};
+
+// About what one area takes in JSON, so the text is not moved again and again as it grows.
+constexpr std::size_t kJsonBytesPerArea = 128;
+
+void writeJsonArea(json::JsonWriter& json, FlagNameLists& flagNames, const AreaRecord& record,
+                   std::int64_t n, bool boardRefused) {
   json.beginObject();
   json.key("area");
   json.number(n);
@@ -150,7 +179,7 @@ void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_
   json.boardText(record_fields::getText1(record));
   json.key("flags");
   json.beginArray();
-  for (const std::string& name : setFlagNames(record)) json.string(name);
+  for (const std::string& name : flagNames.of(record)) json.string(name);
   json.endArray();
   json.key("offlineCd");
   json.number(record_fields::getOfflineCd(record));
@@ -161,11 +190,14 @@ void writeJsonArea(json::JsonWriter& json, const AreaRecord& record, std::int64_
 
 // Written as the records are read: nothing needs the whole board at once.
 void writeJson(BoardFile& database, bool boardRefused, std::string& out) {
+  out.reserve(out.size() + static_cast<std::size_t>(database.areaCount()) * kJsonBytesPerArea);
   json::JsonWriter json(out);
+  FlagNameLists flagNames;
   json.beginArray(true);
-  database.forEachArea([&json, boardRefused](std::int64_t n, const AreaRecord& record) {
-    writeJsonArea(json, record, n, boardRefused);
-  });
+  database.forEachArea(
+      [&json, &flagNames, boardRefused](std::int64_t n, const AreaRecord& record) {
+        writeJsonArea(json, flagNames, record, n, boardRefused);
+      });
   json.endArray();
   out += '\n';
 }

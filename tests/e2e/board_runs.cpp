@@ -1,5 +1,6 @@
 #include "e2e/board_runs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -14,12 +15,14 @@ int areaOfRow(const std::string& row) {
   return std::atoi(row.c_str() + kAreaLine.size());
 }
 
+// The highest area on the screen. A pty may hand over a line in two pieces, so the lowest
+// progress line can still be cut inside its number ("Processing File Area # 96" of 960); such a
+// prefix is always below the whole line above it, so the highest is the last line shown whole.
 template <typename RowOf>
 int lastAreaIn(int rows, RowOf rowOf) {
-  for (int i = rows; i >= 1; --i) {
-    if (const int area = areaOfRow(rowOf(i)); area > 0) return area;
-  }
-  return 0;
+  int last = 0;
+  for (int i = rows; i >= 1; --i) last = std::max(last, areaOfRow(rowOf(i)));
+  return last;
 }
 
 }  // namespace
