@@ -21,13 +21,16 @@ void encodeTextField(std::span<std::uint8_t> field, const Text& text) {
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(length) + 1, field.end(), kSpace);
 }
 
-Text decodeTextField(std::span<const std::uint8_t> field) {
+std::string_view decodedTextFieldView(std::span<const std::uint8_t> field) {
   std::size_t end = field.size();
   while (end > 0 && (field[end - 1] == kSpace || field[end - 1] == kNul)) --end;
   std::size_t start = 0;
   while (start < end && field[start] == kSpace) ++start;
-  return Text(field.begin() + static_cast<std::ptrdiff_t>(start),
-              field.begin() + static_cast<std::ptrdiff_t>(end));
+  return {reinterpret_cast<const char*>(field.data()) + start, end - start};
+}
+
+Text decodeTextField(std::span<const std::uint8_t> field) {
+  return Text(decodedTextFieldView(field));
 }
 
 std::int16_t decodeInt16(std::span<const std::uint8_t, 2> field) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/text.h"
 
@@ -84,6 +85,8 @@ void encodeTextField(std::span<std::uint8_t> field, const Text& text);
 // The field without its trailing spaces and NULs, then without its leading spaces. An inner
 // NUL and whatever follows it stay part of the text.
 Text decodeTextField(std::span<const std::uint8_t> field);
+// The same bytes seen where they lie in the record, for a reader that makes no copy.
+std::string_view decodedTextFieldView(std::span<const std::uint8_t> field);
 
 std::int16_t decodeInt16(std::span<const std::uint8_t, 2> field);
 void encodeInt16(std::span<std::uint8_t, 2> field, std::int16_t value);

@@ -5,17 +5,19 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/text.h"
 
 namespace cdmark::farea {
 
-void appendGlyphs(std::string& out, const Text& text, bool utf8);
+void appendGlyphs(std::string& out, std::string_view text, bool utf8);
 
 // Every byte shows as one glyph, and every glyph takes one column.
-inline std::size_t glyphColumns(const Text& text) { return text.size(); }
+inline std::size_t glyphColumns(std::string_view text) { return text.size(); }
 
 // The glyphs, then blanks up to `columns`.
-void appendGlyphsPadded(std::string& out, const Text& text, std::size_t columns, bool utf8);
+void appendGlyphsPadded(std::string& out, std::string_view text, std::size_t columns,
+                        bool utf8);
 
 }  // namespace cdmark::farea

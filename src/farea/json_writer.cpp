@@ -102,7 +102,7 @@ void JsonWriter::string(std::string_view utf8) {
   appendQuoted(utf8);
 }
 
-void JsonWriter::boardText(const Text& cp437) {
+void JsonWriter::boardText(std::string_view cp437) {
   beforeValue();
   out_ += '"';
   for (const char c : cp437) {

@@ -28,7 +28,7 @@ class JsonWriter {
   void key(std::string_view name);
 
   void string(std::string_view utf8);
-  void boardText(const Text& cp437);
+  void boardText(std::string_view cp437);
   void number(std::int64_t value);
   void boolean(bool value);
   // A named array of integers inside an object.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,29 @@
 namespace cdmark::farea {
 namespace {
 
+// The decoded text1 of an area, held in place: a listing keeps one for every area of the
+// board, and a string of its own for each would cost an allocation per area.
+class InlineText1 {
+ public:
+  // text1 as its getter reads it, taken straight from the record.
+  explicit InlineText1(const AreaRecord& record) {
+    const std::string_view text = decodedTextFieldView(
+        std::span(record.bytes).subspan(area_layout::kText1.offset, area_layout::kText1.size));
+    length_ = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes_.begin());
+  }
+  std::string_view view() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, area_layout::kText1.size> bytes_;
+  std::uint8_t length_;
+};
+
 // What a row needs, kept small: a listing holds one for every area of the board before it
 // knows how wide its columns are.
 struct ListedArea {
   std::int64_t number;
-  Text text1;
+  InlineText1 text1;
   std::uint8_t areaFlags;
   std::int16_t offlineCd;
   AreaState state;
@@ -86,11 +105,11 @@ struct Listing {
   bool boardRefused = false;
 
   void add(std::int64_t n, const AreaRecord& record) {
-    ListedArea area{n, record_fields::getText1(record), areaFlagsOf(record),
+    ListedArea area{n, InlineText1(record), areaFlagsOf(record),
                     record_fields::getOfflineCd(record),
                     areaStateOf(markingVerdictOf(record), boardRefused)};
     widths.number = std::max(widths.number, digitsOf(n));
-    widths.text1 = std::max(widths.text1, glyphColumns(area.text1));
+    widths.text1 = std::max(widths.text1, glyphColumns(area.text1.view()));
     widths.flags = std::max(widths.flags, flagNames.of(record).size());
     widths.offlineCd = std::max(widths.offlineCd, digitsOf(area.offlineCd));
     areas.push_back(std::move(area));
@@ -133,7 +152,7 @@ void appendRow(std::string& out, const ListedArea& area, const Listing& listing,
   const ColumnWidths& widths = listing.widths;
   appendRightAligned(out, Decimal(area.number).view(), widths.number);
   out += kColumnGap;
-  appendGlyphsPadded(out, area.text1, widths.text1, utf8);
+  appendGlyphsPadded(out, area.text1.view(), widths.text1, utf8);
   out += kColumnGap;
   appendLeftAligned(out, listing.flagNames.of(area.areaFlags), widths.flags);
   out += kColumnGap;
@@ -176,7 +195,7 @@ void writeJsonArea(json::JsonWriter& json, FlagNameLists& flagNames, const AreaR
   json.key("area");
   json.number(n);
   json.key("text1");
-  json.boardText(record_fields::getText1(record));
+  json.boardText(InlineText1(record).view());
   json.key("flags");
   json.beginArray();
   for (const std::string& name : flagNames.of(record)) json.string(name);
