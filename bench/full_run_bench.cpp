@@ -28,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -251,14 +252,17 @@ int main(int argc, char** argv) {
                 c.cdmarkSeconds, c.floorSeconds, c.ratio(), setting.goal, verdict(within));
   }
 
+  // Start-up and exit: on disk the syncs weigh most, on tmpfs what the program does besides.
   const int oneAreaRounds = std::max(rounds * 6, 21);
-  const Comparison one = compare(programs, onDisk / "BOARD", 1, oneAreaRounds, Reader::fast);
-  const bool oneWithin = one.ratio() <= kOneAreaGoal;
-  met = met && oneWithin;
-  std::printf("  1 area, disk, fast pty (%d rounds): cdmark %.2f ms, floor %.2f ms, %.2f x "
-              "(goal %.1f x: %s)\n",
-              oneAreaRounds, one.cdmarkSeconds * 1e3, one.floorSeconds * 1e3, one.ratio(),
-              kOneAreaGoal, verdict(oneWithin));
+  for (const auto& [name, scratch] : {std::pair{"disk ", onDisk}, std::pair{"tmpfs", onTmpfs}}) {
+    const Comparison one = compare(programs, scratch / "BOARD", 1, oneAreaRounds, Reader::fast);
+    const bool oneWithin = one.ratio() <= kOneAreaGoal;
+    met = met && oneWithin;
+    std::printf("  1 area, %s, fast pty (%d rounds): cdmark %.2f ms, floor %.2f ms, %.2f x "
+                "(goal %.1f x: %s)\n",
+                name, oneAreaRounds, one.cdmarkSeconds * 1e3, one.floorSeconds * 1e3, one.ratio(),
+                kOneAreaGoal, verdict(oneWithin));
+  }
 
   const Comparison small = compare(programs, onTmpfs / "BOARD", 100, rounds, Reader::fast);
   const bool peakWithin = largePeak <= kPeakGoalKilobytes &&

@@ -37,9 +37,7 @@ std::vector<ToneBackendFactory> standardToneBackends(Terminal& terminal, int tty
 
 PosixSpeaker::PosixSpeaker(std::vector<ToneBackendFactory> backends,
                            ToneBackendFactory withoutThread)
-    : factories_(std::move(backends)) {
-  startPlayer(withoutThread);
-}
+    : factories_(std::move(backends)), makeWithoutThread_(std::move(withoutThread)) {}
 
 void PosixSpeaker::startPlayer(const ToneBackendFactory& withoutThread) {
   try {
@@ -61,6 +59,10 @@ PosixSpeaker::~PosixSpeaker() {
 }
 
 void PosixSpeaker::startTone(double frequencyHz, double seconds) {
+  if (!playerTried_) {
+    playerTried_ = true;
+    startPlayer(makeWithoutThread_);
+  }
   if (!player_.joinable()) {
     // A length of zero: the tone is started, and the beep's own wait spaces it from the next.
     if (withoutThread_) withoutThread_->play(frequencyHz, 0.0);

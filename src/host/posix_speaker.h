@@ -1,7 +1,8 @@
 #pragma once
 // The speaker: tones are played by a background player thread while the program goes on, one
 // after another in the order they were started. Every tone is made by the first way of making
-// it that works (see standardToneBackends); a way that fails is not tried again.
+// it that works (see standardToneBackends); a way that fails is not tried again. The thread is
+// started by the first tone.
 //
 // When no thread can be started (a process limit, a pids limit, too little address space for
 // its stack) the run goes on without one: each tone is then started by a way that does not wait
@@ -61,9 +62,13 @@ class PosixSpeaker final : public Speaker {
   std::unique_ptr<ToneBackend> backend_;
 
   // Without a player thread: tones are only started, by this, on the program's own thread.
+  ToneBackendFactory makeWithoutThread_;
   std::unique_ptr<ToneBackend> withoutThread_;
 
-  std::thread player_;  // last: it starts when everything above is ready
+  // Started by the first tone, when everything above is ready: a run that never beeps starts
+  // no thread and waits for none at its end. Touched by the program's thread only.
+  bool playerTried_ = false;
+  std::thread player_;
 };
 
 }  // namespace cdmark::host

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -74,6 +75,27 @@ TEST(PosixSpeakerTest, RunWithoutTonesOpensNothing) {
   Record record;
   { PosixSpeaker speaker({recording("alsa", record, kNeverFails)}); }
   EXPECT_EQ(record.taken(), Events{});
+}
+
+std::size_t threadsOfThisProcess() {
+  std::size_t threads = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++threads;
+  }
+  return threads;
+}
+
+// A run that never beeps neither starts a player nor waits for one at its end.
+TEST(PosixSpeakerTest, PlayerThreadStartsWithTheFirstTone) {
+  Record record;
+  const std::size_t before = threadsOfThisProcess();
+  PosixSpeaker speaker({recording("alsa", record, kNeverFails)});
+  EXPECT_EQ(threadsOfThisProcess(), before);
+  speaker.finish();
+  speaker.startTone(800, 0.05);
+  EXPECT_EQ(threadsOfThisProcess(), before + 1);
+  speaker.finish();
+  EXPECT_EQ(record.taken(), (Events{"open alsa", "alsa 800"}));
 }
 
 TEST(PosixSpeakerTest, FinishWaitsUntilEveryToneHasPlayed) {
