@@ -10,16 +10,22 @@ ScreenModel::ScreenModel(int columns, int rows)
       rows_(std::clamp(rows, 1, kMaxScreenSide)),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
 
-const Cell& ScreenModel::cell(int column, int row) const {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+// Row r of the screen is stored row (r - 1 + topRow_) mod H: a scroll moves the top, not the
+// cells.
+std::size_t ScreenModel::indexOf(int column, int row) const {
+  int stored = row - 1 + topRow_;
+  if (stored >= rows_) stored -= rows_;
+  return static_cast<std::size_t>(stored) * static_cast<std::size_t>(columns_) +
+         static_cast<std::size_t>(column - 1);
 }
 
-Cell& ScreenModel::cellAt(int column, int row) {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
-}
+const Cell& ScreenModel::cell(int column, int row) const { return cells_[indexOf(column, row)]; }
+
+Cell& ScreenModel::cellAt(int column, int row) { return cells_[indexOf(column, row)]; }
 
 void ScreenModel::clear() {
   std::fill(cells_.begin(), cells_.end(), Cell{});
+  topRow_ = 0;
   cursorColumn_ = 1;
   cursorRow_ = 1;
   wrapPending_ = false;
@@ -94,10 +100,11 @@ void ScreenModel::advanceRow() {
   changes_.push_back({ScreenChange::Kind::rowAdvanced, cursorColumn_, cursorRow_});
 }
 
+// The old top row becomes the new bottom row, blanked.
 void ScreenModel::scrollUp() {
-  const auto rowLength = static_cast<std::ptrdiff_t>(columns_);
-  std::move(cells_.begin() + rowLength, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - rowLength, cells_.end(), Cell{});
+  const auto top = cells_.begin() + static_cast<std::ptrdiff_t>(indexOf(1, 1));
+  std::fill(top, top + columns_, Cell{});
+  topRow_ = topRow_ + 1 == rows_ ? 0 : topRow_ + 1;
   changes_.push_back({ScreenChange::Kind::scrolled});
 }
 

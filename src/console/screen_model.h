@@ -70,6 +70,7 @@ class ScreenModel {
   void takeChanges(std::vector<ScreenChange>& taken);
 
  private:
+  std::size_t indexOf(int column, int row) const;
   Cell& cellAt(int column, int row);
   void settlePendingWrap();
   void advanceRow();
@@ -79,6 +80,8 @@ class ScreenModel {
   int columns_;
   int rows_;
   std::vector<Cell> cells_;
+  // Where screen row 1 is stored: a scroll turns the rows round rather than moving them.
+  int topRow_ = 0;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   bool wrapPending_ = false;

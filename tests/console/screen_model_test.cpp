@@ -161,6 +161,26 @@ TEST(ScreenModelWrite, AWriteRunningOffTheBottomScrollsAsItGoes) {
   EXPECT_EQ(cursorOf(screen), (CursorAt{2, 2}));
 }
 
+// Scrolls that go round the screen several times, then a clear: each row keeps its place.
+TEST(ScreenModelLineEnd, ManyScrollsKeepEveryRowInItsPlace) {
+  ScreenModel screen(3, 3);
+  for (int line = 1; line <= 10; ++line) {
+    putText(screen, std::to_string(line));
+    screen.endLine();
+  }
+  EXPECT_EQ(rowText(screen, 1), "9");
+  EXPECT_EQ(rowText(screen, 2), "10");
+  EXPECT_EQ(rowText(screen, 3), "");
+  screen.stepBackAndBlank();
+  EXPECT_EQ(rowText(screen, 2), "10") << "only the last cell of row 2 was blanked";
+  EXPECT_EQ(screen.cell(3, 2), (Cell{kBlank, kGreyOnBlack}));
+  screen.clear();
+  putText(screen, "abcdefg");
+  EXPECT_EQ(rowText(screen, 1), "abc");
+  EXPECT_EQ(rowText(screen, 2), "def");
+  EXPECT_EQ(rowText(screen, 3), "g");
+}
+
 TEST(ScreenModelChanges, RecordWritesWrapsAndScrollsInOrder) {
   ScreenModel screen(3, 2);
   putText(screen, "abcdefg");
