@@ -124,22 +124,27 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("farea-bench-" + std::to_string(::getpid()));
   const auto board = scratch / "BOARD";
   layBoard(board, areas);
+  // What starting and ending farea costs on this host, with almost nothing to list.
+  const auto oneAreaBoard = scratch / "ONE";
+  layBoard(oneAreaBoard, 1);
   const auto database = board / "MWORK" / "FAREA.DAT";
   const auto listing = scratch / "list.txt";
   readOnce(database);  // warm: every round reads from the page cache
 
-  std::vector<double> reads, binaryLists, jsonLists, inProcessLists;
+  std::vector<double> reads, binaryLists, jsonLists, inProcessLists, startUps;
   std::size_t bytes = 0;
   for (int round = 0; round < rounds; ++round) {
     reads.push_back(readOnce(database));
     binaryLists.push_back(runFareaList(farea, board, listing, false));
     jsonLists.push_back(runFareaList(farea, board, listing, true));
     inProcessLists.push_back(listInProcess(board, bytes));
+    startUps.push_back(runFareaList(farea, oneAreaBoard, listing, false));
   }
   const double read = median(reads);
   const double binary = median(binaryLists);
   const double json = median(jsonLists);
   const double inProcess = median(inProcessLists);
+  const double startUp = median(startUps);
   std::filesystem::remove_all(scratch);
 
   std::printf("areas %d (%.0f MiB), %d rounds, medians:\n", areas,
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
               json / read);
   std::printf("  list in process         %8.1f ms  (%.2f x the read, %zu bytes of listing)\n",
               inProcess * 1e3, inProcess / read, bytes);
+  std::printf("  farea list of 1 area    %8.1f ms  (start and end of the program)\n",
+              startUp * 1e3);
   const bool tableMet = binary <= kTableGoal * read;
   const bool jsonMet = json <= kJsonGoal * read;
   std::printf("goals: farea list within %.1f x the read: %s; --json within %.1f x: %s\n",
