@@ -18,7 +18,9 @@
 namespace cdmark {
 namespace {
 
-constexpr std::size_t kCompareChunk = 64 * 1024;
+// A quarter of a MiB of each file at a time: a large board is compared in few reads, and the
+// two pieces stay small beside the program's own memory.
+constexpr std::size_t kCompareChunk = 256 * 1024;
 
 Text backupName(const Text& basePath) { return databaseName(basePath, kBackupFileName); }
 
