@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
   const Programs programs{argc > 1 ? argv[1] : self + "/../cdmark",
                           argc > 2 ? argv[2] : self + "/floor_run"};
   const int areas = argc > 3 ? std::atoi(argv[3]) : 32767;
-  const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 7;
   const std::string tag = "cdmark-bench-" + std::to_string(getpid());
   const std::filesystem::path onDisk = std::filesystem::path("/var/tmp") / tag;
   const std::filesystem::path onTmpfs = std::filesystem::path("/dev/shm") / tag;
