@@ -2,7 +2,7 @@
 // main() builds the real file system and writes what the run found; everything else lives in
 // the library, over the same record layout and accessors that cdmark uses.
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,30 +10,36 @@
 #include "failure/failure_codes.h"
 #include "farea/farea_program.h"
 #include "host/locale_codeset.h"
-#include "host/posix_file_system.h"
+#include "host/environment_names.h"
+#include "host/make_file_system.h"
 #include "host/process_environment.h"
+#include "host/standard_streams.h"
 #include "process/interpreter_lookup.h"
+#include "process/program_arguments.h"
 
 namespace {
 
 // A stream that cannot take all of it (a full disk behind a redirection) fails the run with the
 // device fault's code: a cut listing must not pass for a whole one.
-bool writeAll(std::FILE* stream, std::string_view bytes) {
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  return std::fflush(stream) == 0 && written == bytes.size();
+bool writeAll(cdmark::host::StandardStream stream, std::string_view bytes) {
+  return cdmark::host::writeStandardStream(stream, bytes);
 }
 
 int realMain(const std::vector<std::string>& words) {
-  cdmark::host::PosixFileSystem files;
+  using cdmark::host::StandardStream;
+  const std::unique_ptr<cdmark::host::FileSystem> files = cdmark::host::makeFileSystem();
   cdmark::farea::FareaOutput output;
+  const cdmark::EnvironmentNames names = cdmark::host::kEnvironmentNamesIgnoreCase
+                                             ? cdmark::EnvironmentNames::caseBlind
+                                             : cdmark::EnvironmentNames::exactCase;
   const cdmark::farea::FareaEnvironment environment{
       cdmark::host::localeUsesUtf8(),
-      cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart()).has_value()};
-  const int status = cdmark::farea::runFarea(words, files, environment, output);
-  const bool outWritten = writeAll(stdout, output.out);
-  writeAll(stderr, output.err);
+      cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart(), names).has_value()};
+  const int status = cdmark::farea::runFarea(words, *files, environment, output);
+  const bool outWritten = writeAll(StandardStream::output, output.out);
+  writeAll(StandardStream::error, output.err);
   if (!outWritten) {
-    writeAll(stderr, "farea: cannot write standard output\n");
+    writeAll(StandardStream::error, "farea: cannot write standard output\n");
     return static_cast<int>(cdmark::FailureCode::deviceFault);
   }
   return status;
@@ -41,4 +47,4 @@ int realMain(const std::vector<std::string>& words) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return realMain({argv + 1, argv + argc}); }
+int main(int argc, char** argv) { return realMain(cdmark::programArguments(argc, argv)); }

@@ -2,7 +2,6 @@
 // its host, hands the host's services to the program and, once the host has given the terminal
 // back, writes what the run left for standard error; everything else lives in the library.
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +9,13 @@
 
 #include "console/console.h"
 #include "failure/exit_status.h"
+#include "host/environment_names.h"
 #include "host/host.h"
+#include "host/standard_streams.h"
 #include "marker/marking_tool.h"
 #include "process/interpreter_lookup.h"
 #include "process/program.h"
+#include "process/program_arguments.h"
 #include "process/run_command.h"
 #include "process/usage.h"
 
@@ -24,31 +26,33 @@ cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
   const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
   cdmark::Console console(
       {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
+  const cdmark::EnvironmentNames names = cdmark::host::kEnvironmentNamesIgnoreCase
+                                             ? cdmark::EnvironmentNames::caseBlind
+                                             : cdmark::EnvironmentNames::exactCase;
   cdmark::CommandServices commands{console, host->programRunner(), host->fileSystem(),
-                                   cdmark::comspecFromEnvironment(host->environment())};
+                                   cdmark::comspecFromEnvironment(host->environment(), names)};
   cdmark::MarkingTool tool(console, commands);
   cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
                              [&tool] { return tool.failureContext(); }};
   return cdmark::runProgram(parts, [&] { tool.runWithArguments(arguments); });
 }
 
-void writeAll(std::FILE* stream, const std::string& text) {
+void writeAll(cdmark::host::StandardStream stream, const std::string& text) {
   if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+  cdmark::host::writeStandardStream(stream, text);
 }
 
 int realMain(const std::vector<std::string>& arguments) {
   // Asked what it is, the program tells and touches neither the screen nor any file.
   if (const std::optional<std::string> information = cdmark::informationAskedFor(arguments)) {
-    writeAll(stdout, *information);
+    writeAll(cdmark::host::StandardStream::output, *information);
     return cdmark::exit_status::success;
   }
   const cdmark::RunOutcome outcome = runMarkingTool(arguments);
-  writeAll(stderr, outcome.note);
+  writeAll(cdmark::host::StandardStream::error, outcome.note);
   return outcome.exitStatus;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return realMain({argv + 1, argv + argc}); }
+int main(int argc, char** argv) { return realMain(cdmark::programArguments(argc, argv)); }

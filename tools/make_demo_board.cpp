@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "areadb/area_fields.h"
 #include "areadb/area_file.h"
 #include "areadb/area_record.h"
-#include "host/posix_file_system.h"
+#include "host/make_file_system.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ int makeBoard(const std::string& board) {
   std::filesystem::create_directories(std::filesystem::path(board) / "MWORK");
   std::filesystem::remove(std::filesystem::path(board) / "MWORK" / "FAREA.DAT");
   std::filesystem::remove(std::filesystem::path(board) / "MWORK" / "FAREA.002");
-  cdmark::host::PosixFileSystem files;
+  const std::unique_ptr<cdmark::host::FileSystem> ownFiles = cdmark::host::makeFileSystem();
+  cdmark::host::FileSystem& files = *ownFiles;
   cdmark::AreaFile file(files, board);
   std::int16_t n = 1;
   for (const DemoArea& area : kDemoAreas) writeDemoArea(file, area, n++);

@@ -11,6 +11,7 @@
 #include "console/number_form.h"
 #include "console/screen_display.h"
 #include "console/screen_model.h"
+#include "console/cell_display.h"
 #include "console/terminal_display.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
@@ -31,6 +32,9 @@ constexpr std::chrono::milliseconds kBreakPollInterval{20};
 std::unique_ptr<ScreenDisplay> makeDisplay(host::Terminal& terminal, const ScreenModel& screen) {
   if (!terminal.available()) {
     return std::make_unique<LineLogDisplay>(terminal, screen.columns(), screen.rows());
+  }
+  if (host::ConsoleCells* cells = terminal.cells(); cells != nullptr) {
+    return std::make_unique<CellDisplay>(*cells);
   }
   if (!terminal.placesCursor()) return std::make_unique<LineTerminalDisplay>(terminal);
   return std::make_unique<TerminalDisplay>(terminal);

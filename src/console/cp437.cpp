@@ -68,6 +68,16 @@ std::optional<std::uint8_t> cp437ByteFor(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::string cp437FromCodePoints(std::u32string_view codePoints, char unmapped) {
+  std::string bytes;
+  bytes.reserve(codePoints.size());
+  for (const char32_t codePoint : codePoints) {
+    const std::optional<std::uint8_t> byte = cp437ByteFor(codePoint);
+    bytes.push_back(byte ? static_cast<char>(*byte) : unmapped);
+  }
+  return bytes;
+}
+
 // The bytes are put together first and appended at once.
 void appendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cdmark {
 
@@ -14,6 +15,9 @@ namespace cdmark {
 char32_t glyphFor(std::uint8_t byte);
 // The byte whose glyph the code point is, if any. A blank is always 0x20, never 0x00.
 std::optional<std::uint8_t> cp437ByteFor(char32_t codePoint);
+
+// Characters as the bytes whose glyphs they are; one with no such byte becomes `unmapped`.
+std::string cp437FromCodePoints(std::u32string_view codePoints, char unmapped);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 // What shows the byte on a terminal: its glyph in UTF-8, or, on a terminal without UTF-8, the

@@ -1,13 +1,12 @@
 #include "console/text.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
@@ -162,16 +161,14 @@ DecimalDigits readDecimalDigits(ByteReader& reader) {
   return number;
 }
 
-// Converts the digits once, correctly rounded, in a form no locale can change.
+// Converts the digits once, correctly rounded. The string holds no radix character, so no
+// locale can change how it reads. strtold is the one conversion that reads it at long double's
+// full precision on every host (the mingw-w64 runtime's from_chars stops at double's); it gives
+// infinity past the top of the range and zero below the bottom.
 long double valueOf(const DecimalDigits& number) {
   if (number.digits.empty()) return 0;
   const std::string scientific = number.digits + "e" + std::to_string(number.exponent);
-  long double magnitude = 0;
-  const std::from_chars_result result =
-      std::from_chars(scientific.data(), scientific.data() + scientific.size(), magnitude);
-  if (result.ec == std::errc::result_out_of_range) {
-    magnitude = number.exponent > 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
-  }
+  const long double magnitude = std::strtold(scientific.c_str(), nullptr);
   return number.negative ? -magnitude : magnitude;
 }
 

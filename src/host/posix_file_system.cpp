@@ -10,6 +10,7 @@
 
 #include "failure/dos_errors.h"
 #include "host/errno_to_dos.h"
+#include "host/make_file_system.h"
 #include "host/stale_temporaries.h"
 
 namespace cdmark::host {
@@ -69,6 +70,8 @@ HostStatus syncDirectory(const std::string& directory) {
 }
 
 }  // namespace
+
+std::unique_ptr<FileSystem> makeFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 PosixFileSystem::~PosixFileSystem() {
   for (std::size_t file = 0; file < handles_.size(); ++file) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/console_cells.h"
+
 namespace cdmark::host {
 
 struct ScreenSize {
@@ -49,6 +51,10 @@ class Terminal {
   virtual void write(std::string_view bytes) = 0;
   // Without a terminal: one finished row of the screen, as a plain line on standard error.
   virtual void writeLogLine(std::string_view line) = 0;
+
+  // The screen's cells written directly, where the terminal is a console of cells rather than
+  // a stream of control sequences; null otherwise, and then write() takes the sequences.
+  virtual ConsoleCells* cells() { return nullptr; }
 
   // The mode found at start, for the time another program uses the terminal, and back.
   virtual void handBack() = 0;

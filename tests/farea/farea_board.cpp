@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include "farea/farea_program.h"
-#include "host/posix_file_system.h"
+#include "host/make_file_system.h"
 
 namespace cdmark::farea_test {
 namespace {
@@ -84,7 +85,8 @@ void backupHardLink(TestBoard& board) {
 }  // namespace refused_boards
 
 FareaResult runFareaWords(const std::vector<std::string>& words, bool utf8, bool comspecSet) {
-  host::PosixFileSystem files;
+  const std::unique_ptr<host::FileSystem> ownFiles = host::makeFileSystem();
+  host::FileSystem& files = *ownFiles;
   farea::FareaOutput output;
   FareaResult result;
   result.status = farea::runFarea(words, files, {utf8, comspecSet}, output);

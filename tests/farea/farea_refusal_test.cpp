@@ -63,6 +63,9 @@ TEST(FareaRefusalTest, AMissingDatabaseIsFileNotFoundAndNothingIsCreated) {
 }
 
 TEST(FareaRefusalTest, ADriveLetterNamesNoDriveOnThisHost) {
+#ifdef _WIN32
+  GTEST_SKIP() << "drive letters name real drives on Windows";
+#endif
   const FareaResult result = runFareaWords({"list", "D:\\BOARD"});
   EXPECT_EQ(result.status, 68);
   EXPECT_NE(result.err.find("no such drive"), std::string::npos) << result.err;

@@ -43,5 +43,40 @@ TEST(ComspecTest, TheHostsEnvironmentIsReadByTheSameRule) {
   EXPECT_EQ(comspecFromEnvironment(std::vector<std::string>{}), std::nullopt);
 }
 
+// Windows spells the name ComSpec and matches names without regard to case.
+struct HostEnvironmentCase {
+  const char* name;
+  std::vector<std::string> environment;
+  EnvironmentNames names;
+  std::optional<std::string> comspec;
+};
+
+class HostEnvironmentTest : public ::testing::TestWithParam<HostEnvironmentCase> {};
+
+TEST_P(HostEnvironmentTest, FindsTheInterpreterAsTheHostMatchesNames) {
+  const HostEnvironmentCase& c = GetParam();
+  EXPECT_EQ(comspecFromEnvironment(c.environment, c.names), c.comspec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostEnvironmentTest,
+    ::testing::Values(
+        HostEnvironmentCase{"WindowsSpelling",
+                            {"Path=C:\\WINDOWS", "ComSpec=C:\\WINDOWS\\system32\\cmd.exe"},
+                            EnvironmentNames::caseBlind,
+                            "C:\\WINDOWS\\system32\\cmd.exe"},
+        HostEnvironmentCase{"LowerCaseWithSpaces", {"comspec=  C:\\FAKE.EXE"},
+                            EnvironmentNames::caseBlind, "C:\\FAKE.EXE"},
+        HostEnvironmentCase{"FirstOfTwoSpellings", {"COMSPEC=first", "ComSpec=second"},
+                            EnvironmentNames::caseBlind, "first"},
+        HostEnvironmentCase{"LongerNameIsAnother", {"ComSpecX=x", "COMSPE=y", "ComSpec"},
+                            EnvironmentNames::caseBlind, std::nullopt},
+        HostEnvironmentCase{"ExactCaseIgnoresWindowsSpelling", {"ComSpec=/bin/sh"},
+                            EnvironmentNames::exactCase, std::nullopt},
+        HostEnvironmentCase{"ExactCaseTakesCapitals", {"ComSpec=/bin/no", "COMSPEC= /bin/sh"},
+                            EnvironmentNames::exactCase, "/bin/sh"},
+        HostEnvironmentCase{"EmptyEnvironment", {}, EnvironmentNames::caseBlind, std::nullopt}),
+    [](const ::testing::TestParamInfo<HostEnvironmentCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace cdmark

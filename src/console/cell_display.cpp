@@ -1,0 +1,69 @@
+#include "console/cell_display.h"
+
+#include "console/cp437.h"
+
+namespace cdmark {
+
+CellDisplay::CellDisplay(host::ConsoleCells& cells) : cells_(cells) {}
+
+void CellDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
+  for (const ScreenChange& change : changes) apply(change);
+  writeRun();
+  placeCursor(screen);
+}
+
+void CellDisplay::flush(const ScreenModel& screen) { placeCursor(screen); }
+
+void CellDisplay::showCursor(const ScreenModel& screen) { placeCursor(screen); }
+
+void CellDisplay::finish(const ScreenModel& screen) { placeCursor(screen); }
+
+void CellDisplay::apply(const ScreenChange& change) {
+  switch (change.kind) {
+    case ScreenChange::Kind::cleared:
+      run_.clear();
+      cells_.clear();
+      break;
+    case ScreenChange::Kind::scrolled:
+      writeRun();
+      cells_.scrollUp();
+      break;
+    case ScreenChange::Kind::cellWritten: {
+      const bool continuesRun =
+          !run_.empty() && change.row == runRow_ &&
+          change.column == runColumn_ + static_cast<int>(run_.size());
+      if (!continuesRun) {
+        writeRun();
+        runColumn_ = change.column;
+        runRow_ = change.row;
+      }
+      if (!cursorHidden_) {
+        cells_.setCursorVisible(false);
+        cursorHidden_ = true;
+      }
+      // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
+      run_.push_back(static_cast<char16_t>(glyphFor(change.byte)));
+      break;
+    }
+    case ScreenChange::Kind::rowAdvanced:
+    case ScreenChange::Kind::cursorPlaced:
+      // The cursor follows the model once, after the item.
+      break;
+  }
+}
+
+void CellDisplay::writeRun() {
+  if (run_.empty()) return;
+  cells_.writeGlyphs(runColumn_, runRow_, run_);
+  run_.clear();
+}
+
+void CellDisplay::placeCursor(const ScreenModel& screen) {
+  cells_.placeCursor(screen.cursorColumn(), screen.cursorRow());
+  if (cursorHidden_) {
+    cells_.setCursorVisible(true);
+    cursorHidden_ = false;
+  }
+}
+
+}  // namespace cdmark

@@ -1,0 +1,15 @@
+#pragma once
+// The program's command line where the host keeps it as Unicode (Windows: GetCommandLineW,
+// split as the C runtime splits it). The caller turns the characters into the board's bytes.
+// Nothing on a host whose argv already holds the bytes as typed (POSIX).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cdmark::host {
+
+// The words after the program's own name.
+std::optional<std::vector<std::u32string>> unicodeCommandLineWords();
+
+}  // namespace cdmark::host

@@ -1,0 +1,55 @@
+#pragma once
+// The file services on Windows. DOS names are real names here: drive letters included, both
+// "\" and "/" separate, and the file system itself matches names without regard to case. Every
+// open shares reading and writing with other programs (deny none); a transfer goes to its
+// offset through OVERLAPPED, never through a shared file pointer; every Windows error becomes a
+// DOS error through the one table.
+//
+// A FileHandle is an index into the handle table, never the Windows handle itself.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+
+namespace cdmark::host {
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  WindowsFileSystem() = default;
+  // Closes every handle still open and removes every temporary never committed.
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) override;
+  HostStatus createEmpty(std::string_view dosName) override;
+  HostResult<std::size_t> readAt(FileHandle file, std::int64_t offset,
+                                 std::span<std::uint8_t> bytes) override;
+  HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
+                                  std::span<const std::uint8_t> bytes) override;
+  HostResult<std::int64_t> size(FileHandle file) override;
+  // Closing a temporary discards it.
+  HostStatus close(FileHandle file) override;
+  HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
+  // Flushes the temporary and moves it over the target, written through to the disk.
+  // Consumes the temporary whether or not the commit succeeds: a failed commit removes it.
+  HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) override;
+  void discardTemporary(FileHandle temporary) override;
+
+ private:
+  struct Entry {
+    void* handle = nullptr;      // the Windows handle; null for a free slot
+    std::wstring temporaryPath;  // set for a temporary
+  };
+
+  FileHandle adopt(void* handle, std::wstring temporaryPath = {});
+  Entry* entryFor(FileHandle file);
+  void closeEntry(Entry& entry);
+
+  std::vector<Entry> handles_;
+  unsigned temporariesMade_ = 0;
+};
+
+}  // namespace cdmark::host

@@ -1,0 +1,154 @@
+#include "host/windows_terminal.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "host/standard_streams.h"
+#include "host/windows_text.h"
+
+namespace cdmark::host {
+namespace {
+
+constexpr WORD kGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+constexpr int kLargestSide = 255;
+// Processed input off (Ctrl+C is a key), no line editing, no echo; only key events wanted.
+constexpr DWORD kRawInputMode = ENABLE_EXTENDED_FLAGS;
+
+// What a crash puts back: the input mode found at start. Set once, read by the filter.
+std::atomic<HANDLE> crashInput{nullptr};
+std::atomic<DWORD> crashInputMode{0};
+
+LONG WINAPI restoreConsoleOnCrash(EXCEPTION_POINTERS*) {
+  if (HANDLE input = crashInput.load(); input != nullptr) SetConsoleMode(input, crashInputMode);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+HANDLE openConsole(const wchar_t* name) {
+  HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+COORD cellAt(short left, short top, int column, int row) {
+  return COORD{static_cast<SHORT>(left + column - 1), static_cast<SHORT>(top + row - 1)};
+}
+
+}  // namespace
+
+WindowsTerminal::WindowsTerminal() {
+  output_ = openConsole(L"CONOUT$");
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (output_ != nullptr && !GetConsoleScreenBufferInfo(output_, &info)) {
+    CloseHandle(output_);
+    output_ = nullptr;
+  }
+  if (output_ == nullptr) return;
+  GetConsoleMode(output_, &outputModeAtStart_);
+  readWindow();
+  const SMALL_RECT& window = info.srWindow;
+  size_.columns = std::clamp(window.Right - window.Left + 1, 1, kLargestSide);
+  size_.rows = std::clamp(window.Bottom - window.Top + 1, 1, kLargestSide);
+  input_ = openConsole(L"CONIN$");
+  if (input_ != nullptr && GetConsoleMode(input_, &inputModeAtStart_)) {
+    crashInputMode.store(inputModeAtStart_);
+    crashInput.store(input_);
+    SetUnhandledExceptionFilter(restoreConsoleOnCrash);
+    setRawInput();
+  }
+}
+
+WindowsTerminal::~WindowsTerminal() {
+  if (output_ != nullptr) {
+    setCursorVisible(true);
+    handBack();
+    CloseHandle(output_);
+  }
+  if (input_ != nullptr) {
+    crashInput.store(nullptr);
+    CloseHandle(input_);
+  }
+}
+
+void WindowsTerminal::readWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  windowLeft_ = info.srWindow.Left;
+  windowTop_ = info.srWindow.Top;
+}
+
+void WindowsTerminal::setRawInput() {
+  if (input_ != nullptr) SetConsoleMode(input_, kRawInputMode);
+}
+
+// The cells are written directly; bytes reach the console only as the text of the log path.
+void WindowsTerminal::write(std::string_view bytes) {
+  if (output_ == nullptr) return;
+  const std::wstring wide = wideFromUtf8(bytes);
+  DWORD written = 0;
+  WriteConsoleW(output_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+void WindowsTerminal::writeLogLine(std::string_view line) {
+  std::string withEnd(line);
+  withEnd.push_back('\n');
+  // Standard error may be closed; the run goes on without its log.
+  writeStandardStream(StandardStream::error, withEnd);
+}
+
+void WindowsTerminal::handBack() {
+  if (input_ != nullptr) SetConsoleMode(input_, inputModeAtStart_);
+  if (output_ != nullptr) setCursorVisible(true);
+}
+
+void WindowsTerminal::takeBack() {
+  setRawInput();
+  // The other program may have scrolled the window down the buffer.
+  if (output_ != nullptr) readWindow();
+}
+
+void WindowsTerminal::clear() {
+  const DWORD cells = static_cast<DWORD>(size_.columns);
+  for (int row = 1; row <= size_.rows; ++row) {
+    DWORD done = 0;
+    const COORD start = cellAt(windowLeft_, windowTop_, 1, row);
+    FillConsoleOutputCharacterW(output_, L' ', cells, start, &done);
+    FillConsoleOutputAttribute(output_, kGreyOnBlack, cells, start, &done);
+  }
+}
+
+void WindowsTerminal::writeGlyphs(int column, int row, std::u16string_view glyphs) {
+  const COORD start = cellAt(windowLeft_, windowTop_, column, row);
+  const auto count = static_cast<DWORD>(glyphs.size());
+  DWORD done = 0;
+  WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(glyphs.data()), count,
+                               start, &done);
+  FillConsoleOutputAttribute(output_, kGreyOnBlack, count, start, &done);
+}
+
+void WindowsTerminal::scrollUp() {
+  const SMALL_RECT window{windowLeft_, windowTop_,
+                          static_cast<SHORT>(windowLeft_ + size_.columns - 1),
+                          static_cast<SHORT>(windowTop_ + size_.rows - 1)};
+  const SMALL_RECT below{window.Left, static_cast<SHORT>(window.Top + 1), window.Right,
+                         window.Bottom};
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = kGreyOnBlack;
+  ScrollConsoleScreenBufferW(output_, &below, &window, COORD{window.Left, window.Top}, &blank);
+}
+
+void WindowsTerminal::placeCursor(int column, int row) {
+  SetConsoleCursorPosition(output_, cellAt(windowLeft_, windowTop_, column, row));
+}
+
+void WindowsTerminal::setCursorVisible(bool visible) {
+  CONSOLE_CURSOR_INFO cursor{};
+  if (!GetConsoleCursorInfo(output_, &cursor)) return;
+  cursor.bVisible = visible ? TRUE : FALSE;
+  SetConsoleCursorInfo(output_, &cursor);
+}
+
+}  // namespace cdmark::host

@@ -1,0 +1,58 @@
+#pragma once
+// The Windows console the screen is mirrored on: its cells, written through CONOUT$ (never
+// standard output, so `cdmark > file` captures none of the screen), light grey on black, with
+// no control sequences at all. Its size is the visible window's, not the buffer's, read once at
+// start. Without a console (output redirected under a service, or a detached process) it counts
+// as no terminal, and rows go to standard error as plain lines.
+//
+// While the object lives the console's input is raw (no processed input, no line editing, no
+// echo); the modes found at start come back at its end, for handBack(), and from a crash.
+
+#include <string_view>
+
+#include "host/console_cells.h"
+#include "host/terminal.h"
+
+namespace cdmark::host {
+
+class WindowsTerminal final : public Terminal, private ConsoleCells {
+ public:
+  WindowsTerminal();
+  ~WindowsTerminal() override;
+  WindowsTerminal(const WindowsTerminal&) = delete;
+  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
+
+  // The console's input handle, null when there is none: the keyboard reads from it.
+  void* input() const { return input_; }
+
+  bool available() const override { return output_ != nullptr; }
+  ScreenSize size() const override { return size_; }
+  const TerminalControls& controls() const override { return controls_; }
+  void write(std::string_view bytes) override;
+  void writeLogLine(std::string_view line) override;
+  ConsoleCells* cells() override { return available() ? this : nullptr; }
+  void handBack() override;
+  void takeBack() override;
+
+ private:
+  void clear() override;
+  void writeGlyphs(int column, int row, std::u16string_view glyphs) override;
+  void scrollUp() override;
+  void placeCursor(int column, int row) override;
+  void setCursorVisible(bool visible) override;
+
+  void readWindow();
+  void setRawInput();
+
+  void* output_ = nullptr;
+  void* input_ = nullptr;
+  unsigned long inputModeAtStart_ = 0;
+  unsigned long outputModeAtStart_ = 0;
+  // The window's top-left cell in the buffer: the screen's cell 1, 1.
+  short windowLeft_ = 0;
+  short windowTop_ = 0;
+  ScreenSize size_;
+  TerminalControls controls_;
+};
+
+}  // namespace cdmark::host

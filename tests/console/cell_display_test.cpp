@@ -1,0 +1,100 @@
+// The screen mirrored onto a console of cells (the Windows console): what reaches the cells for
+// each operation of the model, recorded by a fake console.
+
+#include "console/cell_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "host/console_cells.h"
+
+namespace cdmark {
+namespace {
+
+// Every call as one line: "write 3,2 abc", "scroll", "cursor 4,2", "hide", "show", "clear".
+class RecordingCells : public host::ConsoleCells {
+ public:
+  std::vector<std::string> calls;
+
+  void clear() override { calls.push_back("clear"); }
+  void writeGlyphs(int column, int row, std::u16string_view glyphs) override {
+    std::string text;
+    for (const char16_t glyph : glyphs) {
+      text += glyph < 0x80 ? std::string(1, static_cast<char>(glyph))
+                           : "<U+" + std::to_string(static_cast<unsigned>(glyph)) + ">";
+    }
+    calls.push_back("write " + std::to_string(column) + "," + std::to_string(row) + " " + text);
+  }
+  void scrollUp() override { calls.push_back("scroll"); }
+  void placeCursor(int column, int row) override {
+    calls.push_back("cursor " + std::to_string(column) + "," + std::to_string(row));
+  }
+  void setCursorVisible(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
+};
+
+class CellDisplayTest : public ::testing::Test {
+ protected:
+  void put(const std::string& bytes) {
+    for (const char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
+    mirror();
+  }
+  void mirror() {
+    const std::vector<ScreenChange> changes = screen.takeChanges();
+    display.show(screen, changes);
+  }
+
+  ScreenModel screen{5, 3};
+  RecordingCells cells;
+  CellDisplay display{cells};
+};
+
+TEST_F(CellDisplayTest, AnItemIsOneWriteWithTheCursorHiddenAndShownAfterIt) {
+  put("abc");
+  EXPECT_EQ(cells.calls,
+            (std::vector<std::string>{"hide", "write 1,1 abc", "cursor 4,1", "show"}));
+}
+
+TEST_F(CellDisplayTest, AWrappedItemIsOneWritePerRow) {
+  put("abcdefg");
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 abcde", "write 1,2 fg",
+                                                   "cursor 3,2", "show"}));
+}
+
+TEST_F(CellDisplayTest, ControlBytesAndTheUpperHalfAreTheirGlyphs) {
+  put(std::string("\x01\x7F\xB0\x00", 4));
+  // U+263A, U+2302, U+2591, and a blank for the byte 0.
+  EXPECT_EQ(cells.calls[1], "write 1,1 <U+9786><U+8962><U+9617> ");
+}
+
+TEST_F(CellDisplayTest, AScrollOnTheLastRowScrollsTheConsoleWindow) {
+  screen.endLine();
+  screen.endLine();
+  mirror();
+  cells.calls.clear();
+  screen.endLine();
+  put("x");
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"scroll", "hide", "write 1,3 x", "cursor 2,3",
+                                                   "show"}));
+}
+
+TEST_F(CellDisplayTest, AClearBlanksTheConsoleAndPutsTheCursorHome) {
+  put("ab");
+  cells.calls.clear();
+  screen.clear();
+  mirror();
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"clear", "cursor 1,1"}));
+}
+
+TEST_F(CellDisplayTest, ALineEndOnlyMovesTheCursor) {
+  put("ab");
+  cells.calls.clear();
+  screen.endLine();
+  mirror();
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"cursor 1,2"}));
+}
+
+}  // namespace
+}  // namespace cdmark

@@ -1,0 +1,190 @@
+// The Windows file services on real files in a temporary directory. Every path starts with a
+// drive letter (the temporary directory is on one), so drive letters are taken as real here.
+
+#include "host/windows_file_system.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/scoped_temp_dir.h"
+#include "failure/dos_errors.h"
+
+namespace cdmark::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesIn(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class WindowsFileSystemTest : public ::testing::Test {
+ protected:
+  // The DOS name of `name` in the temporary directory, spelled with backslashes.
+  std::string dosName(const std::string& name) const { return (temp.path() / name).string(); }
+
+  e2e::ScopedTempDir temp;
+  WindowsFileSystem files;
+};
+
+TEST_F(WindowsFileSystemTest, APathStartsWithADriveLetter) {
+  const std::string name = dosName("X");
+  ASSERT_GE(name.size(), 3u);
+  EXPECT_EQ(name[1], ':');
+}
+
+TEST_F(WindowsFileSystemTest, ReadsAndWritesAtOffsetsWithoutAFilePointer) {
+  writeFile(temp.path() / "DATA", "0123456789");
+  const HostResult<FileHandle> file = files.open(dosName("DATA"), OpenAccess::readWrite);
+  ASSERT_TRUE(file.ok());
+  const std::string bytes = "ab";
+  const auto written = files.writeAt(
+      file.value(), 4, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(written.value(), 2u);
+  std::array<std::uint8_t, 3> read{};
+  const auto moved = files.readAt(file.value(), 3, read);
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(std::string(read.begin(), read.end()), "3ab");
+  EXPECT_EQ(files.size(file.value()).value(), 10);
+  EXPECT_TRUE(files.close(file.value()).ok());
+  EXPECT_EQ(bytesIn(temp.path() / "DATA"), "0123ab6789");
+}
+
+TEST_F(WindowsFileSystemTest, AReadAtOrPastTheEndMovesNothing) {
+  writeFile(temp.path() / "DATA", "abc");
+  const FileHandle file = files.open(dosName("DATA"), OpenAccess::readOnly).value();
+  std::array<std::uint8_t, 4> read{};
+  EXPECT_EQ(files.readAt(file, 3, read).value(), 0u);
+  EXPECT_EQ(files.readAt(file, 100, read).value(), 0u);
+  EXPECT_EQ(files.readAt(file, 1, read).value(), 2u);
+}
+
+TEST_F(WindowsFileSystemTest, NamesAreMatchedWithoutRegardToCase) {
+  writeFile(temp.path() / "farea.dat", "x");
+  EXPECT_TRUE(files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).ok());
+}
+
+TEST_F(WindowsFileSystemTest, BothSeparatorsWork) {
+  fs::create_directory(temp.path() / "MWORK");
+  writeFile(temp.path() / "MWORK" / "FAREA.DAT", "x");
+  EXPECT_TRUE(files.open(temp.path().string() + "/MWORK/FAREA.DAT", OpenAccess::readOnly).ok());
+}
+
+TEST_F(WindowsFileSystemTest, OthersMayReadAndWriteWhileTheFileIsOpen) {
+  writeFile(temp.path() / "DATA", "abc");
+  const FileHandle file = files.open(dosName("DATA"), OpenAccess::readWrite).value();
+  WindowsFileSystem other;
+  EXPECT_TRUE(other.open(dosName("DATA"), OpenAccess::readWrite).ok());
+  files.close(file);
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* path;  // below the temporary directory
+  OpenAccess access;
+  int dosError;
+};
+
+class WindowsFileRefusalTest : public WindowsFileSystemTest,
+                               public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WindowsFileRefusalTest, GivesTheDosError) {
+  fs::create_directory(temp.path() / "DIR");
+  const HostResult<FileHandle> opened = files.open(dosName(GetParam().path), GetParam().access);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().code, GetParam().dosError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, WindowsFileRefusalTest,
+    ::testing::Values(
+        RefusalCase{"MissingFile", "NONE", OpenAccess::readOnly, dos_error::fileNotFound},
+        RefusalCase{"MissingDirectory", "NONE\\FAREA.DAT", OpenAccess::readOnly,
+                    dos_error::pathNotFound},
+        RefusalCase{"DirectoryForReading", "DIR", OpenAccess::readOnly, dos_error::accessDenied}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// Another program that opened the file denying others is a sharing violation, as on DOS.
+TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsASharingViolation) {
+  writeFile(temp.path() / "DATA", "x");
+  HANDLE held = CreateFileW((temp.path() / "DATA").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const HostResult<FileHandle> opened = files.open(dosName("DATA"), OpenAccess::readOnly);
+  CloseHandle(held);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().code, dos_error::sharingViolation);
+}
+
+TEST_F(WindowsFileSystemTest, AHandleNotHeldIsAnInvalidHandle) {
+  std::array<std::uint8_t, 1> byte{};
+  EXPECT_EQ(files.readAt(7, 0, byte).error().code, dos_error::invalidHandle);
+  EXPECT_EQ(files.close(-1).error().code, dos_error::invalidHandle);
+}
+
+TEST_F(WindowsFileSystemTest, HandlesAreSmallIndicesUsedAgainOnceFree) {
+  writeFile(temp.path() / "DATA", "x");
+  const FileHandle first = files.open(dosName("DATA"), OpenAccess::readOnly).value();
+  const FileHandle second = files.open(dosName("DATA"), OpenAccess::readOnly).value();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  files.close(first);
+  EXPECT_EQ(files.open(dosName("DATA"), OpenAccess::readOnly).value(), 0);
+}
+
+TEST_F(WindowsFileSystemTest, CreatingNeverTruncatesAFileThatIsThere) {
+  EXPECT_TRUE(files.createEmpty(dosName("NEW")).ok());
+  EXPECT_TRUE(fs::exists(temp.path() / "NEW"));
+  writeFile(temp.path() / "NEW", "kept");
+  EXPECT_TRUE(files.createEmpty(dosName("NEW")).ok());
+  EXPECT_EQ(bytesIn(temp.path() / "NEW"), "kept");
+}
+
+TEST_F(WindowsFileSystemTest, ACommittedTemporaryReplacesTheTargetAndLeavesNothingBehind) {
+  writeFile(temp.path() / "FAREA.002", "old backup");
+  const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
+  const std::string bytes = "new";
+  files.writeAt(temporary, 0, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  ASSERT_TRUE(files.commitTemporary(temporary, dosName("FAREA.002")).ok());
+  EXPECT_EQ(bytesIn(temp.path() / "FAREA.002"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(WindowsFileSystemTest, ADiscardedTemporaryIsRemoved) {
+  const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+  files.discardTemporary(temporary);
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+TEST_F(WindowsFileSystemTest, ATemporaryInAMissingDirectoryIsPathNotFound) {
+  const HostResult<FileHandle> temporary = files.createTemporaryBeside(dosName("NONE\\FAREA.002"));
+  ASSERT_FALSE(temporary.ok());
+  EXPECT_EQ(temporary.error().code, dos_error::pathNotFound);
+}
+
+TEST_F(WindowsFileSystemTest, AnEndRemovesTemporariesNeverCommitted) {
+  {
+    WindowsFileSystem own;
+    ASSERT_TRUE(own.createTemporaryBeside(dosName("FAREA.002")).ok());
+  }
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+}  // namespace
+}  // namespace cdmark::host

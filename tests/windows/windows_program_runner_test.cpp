@@ -1,0 +1,49 @@
+// The interpreter's command line as CreateProcessW gets it, and a real child run and waited for.
+
+#include "host/windows_program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "failure/dos_errors.h"
+
+namespace cdmark::host {
+namespace {
+
+TEST(WindowsCommandLineTest, TheProgramInQuotesThenSlashCAndTheCommandAsItIs) {
+  EXPECT_EQ(windowsCommandLine("C:\\WINDOWS\\system32\\cmd.exe",
+                               {"C:\\WINDOWS\\system32\\cmd.exe", "/C",
+                                "COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002"}),
+            L"\"C:\\WINDOWS\\system32\\cmd.exe\" /C "
+            L"COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002");
+}
+
+TEST(WindowsCommandLineTest, AnEmptyCommandStartsTheInterpreterAlone) {
+  EXPECT_EQ(windowsCommandLine("C:\\CMD.EXE", {"C:\\CMD.EXE"}), L"\"C:\\CMD.EXE\"");
+}
+
+TEST(WindowsCommandLineTest, TheCommandsBytesAreCodePage437) {
+  EXPECT_EQ(windowsCommandLine("C:\\CMD.EXE", {"C:\\CMD.EXE", "/C", "COPY \x82\xB0"}),
+            L"\"C:\\CMD.EXE\" /C COPY \u00E9\u2591");
+}
+
+TEST(WindowsProgramRunnerTest, WaitsForTheChildAndGivesItsExitCode) {
+  WindowsProgramRunner runner;
+  const std::string cmd = "C:\\windows\\system32\\cmd.exe";
+  const HostResult<int> ran = runner.runAndWait(cmd, {cmd, "/C", "exit 7"});
+  ASSERT_TRUE(ran.ok());
+  EXPECT_EQ(ran.value(), 7);
+}
+
+TEST(WindowsProgramRunnerTest, AMissingProgramIsFileNotFound) {
+  WindowsProgramRunner runner;
+  const std::string missing = "C:\\windows\\NONE.EXE";
+  const HostResult<int> ran = runner.runAndWait(missing, {missing});
+  ASSERT_FALSE(ran.ok());
+  EXPECT_EQ(ran.error().code, dos_error::fileNotFound);
+}
+
+}  // namespace
+}  // namespace cdmark::host
