@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct KeyEventCase {
   std::vector<ConsoleKeyEvent> events;
   std::vector<Key> keys;
 };
+
+void PrintTo(const KeyEventCase& c, std::ostream* out) { *out << c.name; }
 
 class ConsoleKeyEventTest : public ::testing::TestWithParam<KeyEventCase> {};
 

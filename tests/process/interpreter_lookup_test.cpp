@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct HostEnvironmentCase {
   EnvironmentNames names;
   std::optional<std::string> comspec;
 };
+
+void PrintTo(const HostEnvironmentCase& c, std::ostream* out) { *out << c.name; }
 
 class HostEnvironmentTest : public ::testing::TestWithParam<HostEnvironmentCase> {};
 

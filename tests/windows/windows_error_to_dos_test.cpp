@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "failure/dos_errors.h"
 
 namespace cdmark::host {
@@ -16,6 +18,8 @@ struct ErrorCase {
   DWORD windowsError;
   int dosError;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowsErrorToDosTest : public ::testing::TestWithParam<ErrorCase> {};
 

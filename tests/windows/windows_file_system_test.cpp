@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct RefusalCase {
   OpenAccess access;
   int dosError;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowsFileRefusalTest : public WindowsFileSystemTest,
                                public ::testing::WithParamInterface<RefusalCase> {};

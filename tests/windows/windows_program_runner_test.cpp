@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,32 @@ TEST(WindowsProgramRunnerTest, AMissingProgramIsFileNotFound) {
   const HostResult<int> ran = runner.runAndWait(missing, {missing});
   ASSERT_FALSE(ran.ok());
   EXPECT_EQ(ran.error().code, dos_error::fileNotFound);
+}
+
+// The path of a file on the build machine as the program under wine sees it (Z: is /).
+std::string underWine(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path.starts_with("\\") ? "Z:" + path : path;
+}
+
+TEST(WindowsProgramRunnerTest, TheInterpreterReceivesTheOneCommandLine) {
+  const std::string interpreter = underWine(CDMARK_RECORD_COMMAND_LINE);
+  const std::filesystem::path log = std::filesystem::temp_directory_path() / "cdmark-command-line.txt";
+  SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", log.wstring().c_str());
+  WindowsProgramRunner runner;
+  const HostResult<int> ran = runner.runAndWait(
+      interpreter, {interpreter, "/C", "COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002"});
+  SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", nullptr);
+  ASSERT_TRUE(ran.ok());
+  EXPECT_EQ(ran.value(), 0);
+  std::ifstream in(log, std::ios::binary);
+  const std::string recorded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(log);
+  EXPECT_EQ(recorded, "\"" + interpreter +
+                          "\" /C COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002");
 }
 
 }  // namespace
