@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ class WineRunTest : public ::testing::Test {
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     environment.emplace("WINEDEBUG", "-all");
     // wine's sound driver finds no device: tones fall back to Beep(), and ALSA keeps quiet.
+    // (a test that wants the tones names a device of its own first).
     environment.emplace("ALSA_CONFIG_PATH", (temp.path() / "no-alsa.conf").string());
     options.setEnvironment = environment;
     options.standardErrorFile = temp.path() / "stderr.txt";
@@ -96,6 +99,85 @@ TEST_F(WineRunTest, ARunWithoutTheWarningOnADriveLetterBaseAsksNothing) {
   EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
   EXPECT_EQ(run->screenText().find("Continue"), std::string::npos) << run->screenText();
   EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 9)), std::vector<std::string>{});
+}
+
+// 16-bit mono samples of a WAV file as ALSA's file device writes it; empty when it is none.
+std::vector<std::int16_t> wavSamples(const std::string& bytes) {
+  auto little = [&bytes](std::size_t at, std::size_t width) {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+      value |= static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+  };
+  std::vector<std::int16_t> samples;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return samples;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::size_t length = little(at + 4, 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      for (std::size_t i = at + 8; i + 1 < bytes.size() && i + 1 < at + 8 + length; i += 2) {
+        samples.push_back(static_cast<std::int16_t>(little(i, 2)));
+      }
+      return samples;
+    }
+    at += 8 + length + (length & 1);
+  }
+  return samples;
+}
+
+struct Tone {
+  double startSeconds;
+  double seconds;
+  double hz;
+};
+
+// The stretches of sound, apart where more than `gap` samples of silence lie between them;
+// the pitch from the sign changes, two a period.
+std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rate) {
+  constexpr std::size_t kGap = 200;
+  std::vector<Tone> tones;
+  std::size_t i = 0;
+  while (i < samples.size()) {
+    while (i < samples.size() && samples[i] == 0) ++i;
+    if (i == samples.size()) break;
+    const std::size_t first = i;
+    std::size_t last = i;
+    while (i < samples.size() && i - last <= kGap) {
+      if (samples[i] != 0) last = i;
+      ++i;
+    }
+    std::size_t changes = 0;
+    for (std::size_t k = first + 1; k <= last; ++k) {
+      if ((samples[k - 1] < 0) != (samples[k] < 0)) ++changes;
+    }
+    const double seconds = static_cast<double>(last - first + 1) / rate;
+    tones.push_back({static_cast<double>(first) / rate, seconds, changes / 2.0 / seconds});
+  }
+  return tones;
+}
+
+// wine's sound driver plays waveOut through ALSA; a file device as the default writes the
+// samples to a WAV file instead of a sound card.
+TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
+  std::vector<AreaBytes> areas = mixedAreas(2, 7, 4);
+  areas.push_back(areaBytes(3, kFlagBit1 | kOfflineFlag, 7));
+  board.lay(areas);
+  const fs::path wav = temp.path() / "beeps.wav";
+  const fs::path config = temp.path() / "asound.conf";
+  std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                        << wav.string() << "\"\n  format \"wav\"\n}\n";
+  const auto run = start({"BOARD", "7"}, {{"ALSA_CONFIG_PATH", config.string()}});
+  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
+  run->send("n\r");
+  EXPECT_EQ(run->waitForExit().kind, ProcessEnd::Kind::exited);
+  const std::vector<Tone> tones = tonesIn(wavSamples(contentsOf(wav)), 44100);
+  ASSERT_EQ(tones.size(), 2u) << "the WAV holds " << contentsOf(wav).size() << " bytes";
+  for (const Tone& tone : tones) {
+    EXPECT_NEAR(tone.seconds, 0.247, 0.002);
+    EXPECT_NEAR(tone.hz, 799.7, 8.0);
+  }
+  // The second starts no sooner than eight tick changes after the first.
+  EXPECT_GE(tones[1].startSeconds - tones[0].startSeconds, 0.385);
 }
 
 TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
