@@ -189,5 +189,48 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
       << run->screenText();
 }
 
+// farea.exe's listing of a board of texts with every kind of byte, to a file: the same bytes
+// as the Linux farea's in a UTF-8 locale, UTF-8 glyphs and bare line feeds included.
+TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
+  board.lay(mixedAreas(20, 9, 21));
+  SessionOptions windows;
+  windows.argv = {kWine.string(), (kWindowsBuild / "farea.exe").string(), "list", "BOARD"};
+  windows.setEnvironment = {{"WINEDEBUG", "-all"}};
+  windows.workingDirectory = temp.path();
+  windows.standardOutputFile = temp.path() / "windows.txt";
+  SessionOptions linux = windows;
+  linux.argv = {(fs::path(CDMARK_BINARY).parent_path() / "farea").string(), "list", "BOARD"};
+  linux.setEnvironment = {};
+  linux.standardOutputFile = temp.path() / "linux.txt";
+  EXPECT_EQ(PtySession(windows).waitForExit(), ProcessEnd::exitedWith(0));
+  EXPECT_EQ(PtySession(linux).waitForExit(), ProcessEnd::exitedWith(0));
+  const std::string listed = contentsOf(temp.path() / "windows.txt");
+  EXPECT_EQ(listed.find('\r'), std::string::npos);
+  EXPECT_NE(listed.find("\xE2"), std::string::npos) << "no glyph outside ASCII";
+  EXPECT_TRUE(listed == contentsOf(temp.path() / "linux.txt")) << listed;
+}
+
+// To a console, farea.exe writes its glyphs through the console's own call: the screen shows
+// what the Linux farea shows on a UTF-8 terminal.
+TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
+  board.lay(mixedAreas(3, 9, 22));
+  SessionOptions windows;
+  windows.argv = {kWine.string(), (kWindowsBuild / "farea.exe").string(), "list", "BOARD"};
+  windows.setEnvironment = {{"WINEDEBUG", "-all"}};
+  windows.workingDirectory = temp.path();
+  windows.columns = 200;
+  SessionOptions linux = windows;
+  linux.argv = {(fs::path(CDMARK_BINARY).parent_path() / "farea").string(), "list", "BOARD"};
+  linux.setEnvironment = {};
+  PtySession onWindows(windows);
+  PtySession onLinux(linux);
+  EXPECT_EQ(onWindows.waitForExit(), ProcessEnd::exitedWith(0));
+  EXPECT_EQ(onLinux.waitForExit(), ProcessEnd::exitedWith(0));
+  ASSERT_NE(onLinux.row(2), "");
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(onWindows.row(row), onLinux.row(row)) << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace cdmark::e2e
