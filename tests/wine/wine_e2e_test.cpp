@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,6 +233,39 @@ TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
   for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(onWindows.row(row), onLinux.row(row)) << "row " << row;
   }
+}
+
+// The Windows host's console tests need a console: under wine in a pseudo-terminal they have
+// one, and read their cells back through the console's own calls.
+TEST_F(WineRunTest, TheConsoleCellTestsPassInAConsole) {
+  SessionOptions options;
+  options.argv = {kWine.string(), (kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe").string(),
+                  "--gtest_filter=WindowsConsoleCellsTest.*", "--gtest_brief=1"};
+  options.setEnvironment = {{"WINEDEBUG", "-all"}};
+  options.standardOutputFile = temp.path() / "gtest.txt";
+  PtySession session(options);
+  EXPECT_EQ(session.waitForExit(), ProcessEnd::exitedWith(0));
+  const std::string report = contentsOf(temp.path() / "gtest.txt");
+  EXPECT_NE(report.find("[  PASSED  ] 4 tests"), std::string::npos) << report;
+  EXPECT_EQ(report.find("SKIPPED"), std::string::npos) << report;
+}
+
+// Without a console (no terminal at all, as under a service) the rows go to standard error as
+// lines, and nothing to standard output.
+TEST_F(WineRunTest, WithoutAConsoleTheRowsAreLoggedToStandardError) {
+  const std::vector<AreaBytes> areas = mixedAreas(2, 9, 6);
+  board.lay(areas);
+  const std::string command = "cd '" + temp.path().string() + "' && WINEDEBUG=-all setsid " +
+                              kWine.string() + " '" + (kWindowsBuild / "cdmark.exe").string() +
+                              "' BOARD 9 </dev/null >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contentsOf(temp.path() / "out.txt"), "");
+  const std::string log = contentsOf(temp.path() / "err.txt");
+  EXPECT_NE(log.find("Checking For Existing Offline CD # 9\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Processing File Area # 2\n"), std::string::npos) << log;
+  EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 9)), std::vector<std::string>{});
 }
 
 }  // namespace
