@@ -128,16 +128,19 @@ void WindowsTerminal::writeGlyphs(int column, int row, std::u16string_view glyph
   FillConsoleOutputAttribute(output_, kGreyOnBlack, count, start, &done);
 }
 
+// A line end on the window's last row: the console moves the window down its buffer (or the
+// buffer up, at its end), so what scrolls out stays in the console's history, as on a terminal.
 void WindowsTerminal::scrollUp() {
-  const SMALL_RECT window{windowLeft_, windowTop_,
-                          static_cast<SHORT>(windowLeft_ + size_.columns - 1),
-                          static_cast<SHORT>(windowTop_ + size_.rows - 1)};
-  const SMALL_RECT below{window.Left, static_cast<SHORT>(window.Top + 1), window.Right,
-                         window.Bottom};
-  CHAR_INFO blank{};
-  blank.Char.UnicodeChar = L' ';
-  blank.Attributes = kGreyOnBlack;
-  ScrollConsoleScreenBufferW(output_, &below, &window, COORD{window.Left, window.Top}, &blank);
+  placeCursor(1, size_.rows);
+  DWORD written = 0;
+  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+  readWindow();
+  // The row brought in is blank in the program's colours, whatever the buffer held there.
+  const COORD lastRow = cellAt(windowLeft_, windowTop_, 1, size_.rows);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(size_.columns), lastRow, &done);
+  FillConsoleOutputAttribute(output_, kGreyOnBlack, static_cast<DWORD>(size_.columns), lastRow,
+                             &done);
 }
 
 void WindowsTerminal::placeCursor(int column, int row) {

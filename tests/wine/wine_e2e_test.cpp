@@ -161,6 +161,25 @@ std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rat
 
 // wine's sound driver plays waveOut through ALSA; a file device as the default writes the
 // samples to a WAV file instead of a sound card.
+// A run longer than the window scrolls it by line ends on its last row; the screen it leaves
+// is the one the Linux build leaves on a terminal.
+TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
+  board.lay(mixedAreas(40, 9, 40));
+  const auto onWindows = start({"BOARD", "9"});
+  EXPECT_EQ(onWindows->waitForExit(), ProcessEnd::exitedWith(0)) << onWindows->screenText();
+  board.lay(mixedAreas(40, 9, 40));
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "BOARD", "9"};
+  linux.workingDirectory = temp.path();
+  linux.removeFromEnvironment = {"COMSPEC"};
+  PtySession onLinux(linux);
+  EXPECT_EQ(onLinux.waitForExit(), ProcessEnd::exitedWith(0)) << onLinux.screenText();
+  EXPECT_EQ(onLinux.row(24), "Processing File Area # 40");
+  for (int row = 1; row <= onLinux.rows(); ++row) {
+    EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
+  }
+}
+
 TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   std::vector<AreaBytes> areas = mixedAreas(2, 7, 4);
   areas.push_back(areaBytes(3, kFlagBit1 | kOfflineFlag, 7));
