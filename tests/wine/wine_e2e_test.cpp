@@ -202,6 +202,32 @@ TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   EXPECT_GE(tones[1].startSeconds - tones[0].startSeconds, 0.385);
 }
 
+// The interpreter ComSpec names gets one command line: its own path in quotes, /C, and the
+// COPY command with the board's names as the base path spells them. It copies nothing, so the
+// backup check that follows fails the run with its failure report, and nothing is marked.
+TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
+  const std::vector<AreaBytes> areas = mixedAreas(3, 9, 8);
+  board.lay(areas);
+  const fs::path tests = kWindowsBuild / "tests" / "windows";
+  const std::string interpreter = windowsPath(tests / "record-command-line.exe");
+  const fs::path log = temp.path() / "command-line.txt";
+  SessionOptions options;
+  options.argv = {kWine.string(), (tests / "with-environment.exe").string(),
+                  "ComSpec=" + interpreter, "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log), "--",
+                  windowsPath(kWindowsBuild / "cdmark.exe"), "BOARD", "9"};
+  options.setEnvironment = {{"WINEDEBUG", "-all"}};
+  options.workingDirectory = temp.path();
+  PtySession run(options);
+  const ProcessEnd end = run.waitForExit();
+  EXPECT_EQ(contentsOf(log),
+            "\"" + interpreter + "\" /C COPY BOARD\\MWORK\\FAREA.DAT BOARD\\MWORK\\FAREA.002");
+  ASSERT_EQ(end.kind, ProcessEnd::Kind::exited);
+  EXPECT_NE(end.value, 0) << run.screenText();
+  EXPECT_NE(run.screenText().find("Error " + std::to_string(end.value)), std::string::npos)
+      << run.screenText();
+  EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
+}
+
 TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   const auto run = start({windowsPath(temp.path() / "NONE"), "9"});
   const ProcessEnd end = run->waitForExit();
