@@ -95,6 +95,40 @@ TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
 }
 
 // "Z:BOARD" is BOARD in the current directory of drive Z:, the run's working directory.
+// wine keeps the terminal's signal keys: Ctrl+C typed on the pty reaches the program as the
+// console's Ctrl+C event, which the control handler takes as Ctrl+Break. The run ends as the
+// Linux build's does on its Ctrl+Break (Ctrl+\\), with nothing changed.
+TEST_F(WineRunTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
+  std::vector<AreaBytes> areas = mixedAreas(3, 7, 9);
+  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
+  board.lay(areas);
+  const auto onWindows = start({"BOARD", "7"});
+  ASSERT_TRUE(onWindows->waitForText("Continue [Y/N]?")) << onWindows->screenText();
+  onWindows->send("\x03");
+  const ProcessEnd windowsEnd = onWindows->waitForExit();
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
+  linux.workingDirectory = temp.path();
+  PtySession onLinux(linux);
+  ASSERT_TRUE(onLinux.waitForText("Continue [Y/N]?")) << onLinux.screenText();
+  onLinux.send("\x1c");
+  EXPECT_EQ(windowsEnd, onLinux.waitForExit());
+  EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
+  EXPECT_FALSE(board.hasBackup());
+}
+
+// The answer goes through the line editor: a typed key taken back with Backspace is no answer.
+TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
+  std::vector<AreaBytes> areas = mixedAreas(3, 7, 10);
+  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
+  board.lay(areas);
+  const auto run = start({"BOARD", "7"});
+  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
+  run->send("n\x7fy\r");
+  EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
+  EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
+}
+
 TEST_F(WineRunTest, ARunWithoutTheWarningOnADriveLetterBaseAsksNothing) {
   const std::vector<AreaBytes> areas = mixedAreas(6, 9, 5);
   board.lay(areas);
