@@ -62,7 +62,7 @@ WindowsTerminal::WindowsTerminal() {
 
 WindowsTerminal::~WindowsTerminal() {
   if (output_ != nullptr) {
-    setCursorVisible(true);
+    endLineForTheShell();
     handBack();
     CloseHandle(output_);
   }
@@ -70,6 +70,17 @@ WindowsTerminal::~WindowsTerminal() {
     crashInput.store(nullptr);
     CloseHandle(input_);
   }
+}
+
+// A run that ends with the cursor within a row ends that row, so the shell's prompt starts on
+// a line of its own.
+void WindowsTerminal::endLineForTheShell() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info) || info.dwCursorPosition.X == info.srWindow.Left) {
+    return;
+  }
+  DWORD written = 0;
+  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
 }
 
 void WindowsTerminal::readWindow() {

@@ -41,6 +41,7 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   void placeCursor(int column, int row) override;
   void setCursorVisible(bool visible) override;
 
+  void endLineForTheShell();
   void readWindow();
   void setRawInput();
 

@@ -262,13 +262,24 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
 }
 
+// The failure report ends the run with its code as the status, on the Linux build's screen;
+// the row it ends within is ended for the shell's prompt.
 TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
-  const auto run = start({windowsPath(temp.path() / "NONE"), "9"});
-  const ProcessEnd end = run->waitForExit();
+  const auto onWindows = start({"NONE", "9"});
+  const ProcessEnd end = onWindows->waitForExit();
   EXPECT_EQ(end.kind, ProcessEnd::Kind::exited);
   EXPECT_NE(end.value, 0);
-  EXPECT_NE(run->screenText().find("Error " + std::to_string(end.value)), std::string::npos)
-      << run->screenText();
+  EXPECT_NE(onWindows->screenText().find("Error " + std::to_string(end.value)), std::string::npos)
+      << onWindows->screenText();
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "NONE", "9"};
+  linux.workingDirectory = temp.path();
+  PtySession onLinux(linux);
+  EXPECT_EQ(onLinux.waitForExit(), end);
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
+  }
+  EXPECT_EQ(onWindows->cursor(), (CursorPosition{onLinux.cursor().row + 1, 1}));
 }
 
 // farea.exe's listing of a board of texts with every kind of byte, to a file: the same bytes
