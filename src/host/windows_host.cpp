@@ -22,9 +22,23 @@ std::vector<std::string> environmentAtStart() {
   return entries;
 }
 
+std::unique_ptr<WindowsScriptAnswerInput> scriptAnswerOnStandardInput() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (isConsoleInput(input)) return nullptr;
+  return std::make_unique<WindowsScriptAnswerInput>(input);
+}
+
 }  // namespace
 
-WindowsHost::WindowsHost() : keys_(terminal_.input()), environment_(environmentAtStart()) {}
+WindowsHost::WindowsHost()
+    : keys_(terminal_.input()),
+      scriptAnswer_(scriptAnswerOnStandardInput()),
+      environment_(environmentAtStart()) {}
+
+KeyInput& WindowsHost::keys() {
+  if (scriptAnswer_) return *scriptAnswer_;
+  return keys_;
+}
 
 WindowsHost::~WindowsHost() {
   // The last tone must sound out before the console is handed back.

@@ -1,12 +1,13 @@
 #pragma once
 // Every real host service on Windows, built in the order they depend on one another: the
 // console control handler first (a Ctrl+Break from the first moment on only sets the flag),
-// then the console with raw input (before anything is drawn), its keyboard, the clock, the
-// speaker, the program runner and the file system.
+// then the console with raw input (before anything is drawn), its keyboard or the script's
+// answer on standard input, the clock, the speaker, the program runner and the file system.
 //
 // At the end a tone still sounding plays out, then the console gets its modes and its cursor
 // back, and the control handler goes last.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/windows_file_system.h"
 #include "host/windows_key_input.h"
 #include "host/windows_program_runner.h"
+#include "host/windows_script_answer_input.h"
 #include "host/windows_speaker.h"
 #include "host/windows_terminal.h"
 #include "host/windows_tick_clock.h"
@@ -30,7 +32,8 @@ class WindowsHost final : public Host {
 
   BreakFlag& breakFlag() override { return control_; }
   Terminal& terminal() override { return terminal_; }
-  KeyInput& keys() override { return keys_; }
+  // The console's keys; when standard input is not a console, the script's answer on it.
+  KeyInput& keys() override;
   TickClock& clock() override { return clock_; }
   Speaker& speaker() override { return speaker_; }
   ProgramRunner& programRunner() override { return programRunner_; }
@@ -43,6 +46,7 @@ class WindowsHost final : public Host {
   WindowsConsoleControl control_;
   WindowsTerminal terminal_;
   WindowsKeyInput keys_;
+  std::unique_ptr<WindowsScriptAnswerInput> scriptAnswer_;
   WindowsTickClock clock_;
   WindowsSpeaker speaker_;
   WindowsProgramRunner programRunner_;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,48 @@ TEST_F(WineRunTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
   EXPECT_FALSE(board.hasBackup());
 }
+
+// Standard input that is no console answers the question with its first line, as on Linux;
+// a batch file's CR LF ends the line as well.
+struct ScriptAnswerCase {
+  const char* name;
+  std::string piped;
+  bool goesOn;
+};
+
+void PrintTo(const ScriptAnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class WineScriptAnswerTest : public WineRunTest,
+                             public ::testing::WithParamInterface<ScriptAnswerCase> {};
+
+TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
+  std::vector<AreaBytes> areas = mixedAreas(3, 7, 11);
+  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
+  board.lay(areas);
+  SessionOptions options;
+  options.argv = {kWine.string(), (kWindowsBuild / "cdmark.exe").string(), "BOARD", "7"};
+  options.setEnvironment = {{"WINEDEBUG", "-all"}};
+  options.workingDirectory = temp.path();
+  options.standardInputPiped = GetParam().piped;
+  PtySession run(options);
+  const ProcessEnd end = run.waitForExit();
+  EXPECT_EQ(end.kind, ProcessEnd::Kind::exited) << run.screenText();
+  if (GetParam().goesOn) {
+    EXPECT_EQ(end.value, 0) << run.screenText();
+    EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
+  } else {
+    EXPECT_NE(end.value, 0) << run.screenText();
+    EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WineScriptAnswerTest,
+    ::testing::Values(ScriptAnswerCase{"Yes", "y\n", true},
+                      ScriptAnswerCase{"YesFromABatchFile", "yes\r\n", true},
+                      ScriptAnswerCase{"No", "n\ny\n", false},
+                      ScriptAnswerCase{"NothingAtAll", "", false}),
+    [](const ::testing::TestParamInfo<ScriptAnswerCase>& info) { return info.param.name; });
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
@@ -262,8 +305,9 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
 }
 
-// The failure report ends the run with its code as the status, on the Linux build's screen;
-// the row it ends within is ended for the shell's prompt.
+// The failure report ends the run with its code as the status, on the Linux build's screen,
+// and the same words follow on standard error; the row it ends within is ended for the
+// shell's prompt.
 TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   const auto onWindows = start({"NONE", "9"});
   const ProcessEnd end = onWindows->waitForExit();
@@ -274,8 +318,10 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   SessionOptions linux;
   linux.argv = {CDMARK_BINARY, "NONE", "9"};
   linux.workingDirectory = temp.path();
+  linux.standardErrorFile = temp.path() / "linux-stderr.txt";
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), end);
+  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), contentsOf(linux.standardErrorFile));
   for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
   }
