@@ -29,9 +29,8 @@ void CellDisplay::apply(const ScreenChange& change) {
       cells_.scrollUp();
       break;
     case ScreenChange::Kind::cellWritten: {
-      const bool continuesRun =
-          !run_.empty() && change.row == runRow_ &&
-          change.column == runColumn_ + static_cast<int>(run_.size());
+      const bool continuesRun = !run_.empty() && change.row == runRow_ &&
+                                change.column == runColumn_ + static_cast<int>(run_.size());
       if (!continuesRun) {
         writeRun();
         runColumn_ = change.column;

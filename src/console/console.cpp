@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/cell_display.h"
 #include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/line_log_display.h"
@@ -11,7 +12,6 @@
 #include "console/number_form.h"
 #include "console/screen_display.h"
 #include "console/screen_model.h"
-#include "console/cell_display.h"
 #include "console/terminal_display.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"

@@ -1,4 +1,5 @@
 #include <windows.h>
+// Declares CommandLineToArgvW; needs windows.h first.
 #include <shellapi.h>
 
 #include "host/command_line_words.h"

@@ -69,8 +69,8 @@ HostResult<FileHandle> WindowsFileSystem::open(std::string_view dosName, OpenAcc
 
 // CREATE_NEW never truncates: a file that appeared meanwhile is left as it is.
 HostStatus WindowsFileSystem::createEmpty(std::string_view dosName) {
-  HANDLE file = CreateFileW(wideFromCp437(dosName).c_str(), GENERIC_WRITE, kShareDenyNone,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wideFromCp437(dosName).c_str(), GENERIC_WRITE, kShareDenyNone, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Done{};
@@ -130,12 +130,11 @@ HostStatus WindowsFileSystem::close(FileHandle file) {
 
 HostResult<FileHandle> WindowsFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::wstring directory = directoryOf(wideFromCp437(dosTarget));
-  const std::wstring stem =
-      directory + L"~cdmark-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  const std::wstring stem = directory + L"~cdmark-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::wstring path = stem + std::to_wstring(++temporariesMade_) + L".tmp";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return adopt(file, std::move(path));
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -155,9 +154,8 @@ HostStatus WindowsFileSystem::commitTemporary(FileHandle temporary, std::string_
   HostStatus status = Done{};
   if (!FlushFileBuffers(handle)) status = lastError();
   if (!CloseHandle(handle) && status.ok()) status = lastError();
-  if (status.ok() &&
-      !MoveFileExW(path.c_str(), wideFromCp437(dosTarget).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (status.ok() && !MoveFileExW(path.c_str(), wideFromCp437(dosTarget).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     status = lastError();
   }
   if (!status.ok()) DeleteFileW(path.c_str());

@@ -48,9 +48,9 @@ bool WindowsKeyInput::readEvents() {
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    const std::string bytes = terminalBytesFor(
-        {key.bKeyDown != FALSE, key.wRepeatCount, key.wVirtualKeyCode,
-         static_cast<char16_t>(key.uChar.UnicodeChar)});
+    const std::string bytes =
+        terminalBytesFor({key.bKeyDown != FALSE, key.wRepeatCount, key.wVirtualKeyCode,
+                          static_cast<char16_t>(key.uChar.UnicodeChar)});
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   }
   return true;

@@ -21,6 +21,7 @@ class WindowsProgramRunner final : public ProgramRunner {
 // The one command line CreateProcessW takes for `program` (UTF-8, from the environment) and
 // `arguments` (the board's code-page-437 bytes); arguments[0], the program's own name, is not
 // repeated.
-std::wstring windowsCommandLine(const std::string& program, const std::vector<std::string>& arguments);
+std::wstring windowsCommandLine(const std::string& program,
+                                const std::vector<std::string>& arguments);
 
 }  // namespace cdmark::host

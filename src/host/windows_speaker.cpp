@@ -1,6 +1,7 @@
 #include "host/windows_speaker.h"
 
 #include <windows.h>
+// Declares waveOut; needs windows.h first.
 #include <mmsystem.h>
 
 #include <cmath>

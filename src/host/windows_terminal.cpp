@@ -27,8 +27,9 @@ LONG WINAPI restoreConsoleOnCrash(EXCEPTION_POINTERS*) {
 }
 
 HANDLE openConsole(const wchar_t* name) {
-  HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE handle =
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
@@ -76,7 +77,8 @@ WindowsTerminal::~WindowsTerminal() {
 // a line of its own.
 void WindowsTerminal::endLineForTheShell() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info) || info.dwCursorPosition.X == info.srWindow.Left) {
+  if (!GetConsoleScreenBufferInfo(output_, &info) ||
+      info.dwCursorPosition.X == info.srWindow.Left) {
     return;
   }
   DWORD written = 0;

@@ -1,6 +1,7 @@
 #include "host/windows_tick_clock.h"
 
 #include <windows.h>
+// Declares timeBeginPeriod; needs windows.h first.
 #include <timeapi.h>
 
 #include "host/tick_time.h"

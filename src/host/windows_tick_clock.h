@@ -28,7 +28,7 @@ class WindowsTickClock final : public TickClock {
   std::int64_t epoch_ = 0;      // the performance counter at construction
   std::int64_t frequency_ = 1;  // its counts per second
   void* timer_ = nullptr;
-  bool coarseTimer_ = false;    // no high-resolution timer: the system's timer period raised
+  bool coarseTimer_ = false;  // no high-resolution timer: the system's timer period raised
 };
 
 }  // namespace cdmark::host

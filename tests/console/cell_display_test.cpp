@@ -53,8 +53,7 @@ class CellDisplayTest : public ::testing::Test {
 
 TEST_F(CellDisplayTest, AnItemIsOneWriteWithTheCursorHiddenAndShownAfterIt) {
   put("abc");
-  EXPECT_EQ(cells.calls,
-            (std::vector<std::string>{"hide", "write 1,1 abc", "cursor 4,1", "show"}));
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 abc", "cursor 4,1", "show"}));
 }
 
 TEST_F(CellDisplayTest, AWrappedItemIsOneWritePerRow) {
@@ -76,8 +75,8 @@ TEST_F(CellDisplayTest, AScrollOnTheLastRowScrollsTheConsoleWindow) {
   cells.calls.clear();
   screen.endLine();
   put("x");
-  EXPECT_EQ(cells.calls, (std::vector<std::string>{"scroll", "hide", "write 1,3 x", "cursor 2,3",
-                                                   "show"}));
+  EXPECT_EQ(cells.calls,
+            (std::vector<std::string>{"scroll", "hide", "write 1,3 x", "cursor 2,3", "show"}));
 }
 
 TEST_F(CellDisplayTest, AClearBlanksTheConsoleAndPutsTheCursorHome) {

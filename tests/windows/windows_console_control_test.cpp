@@ -3,9 +3,8 @@
 
 #include "host/windows_console_control.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace cdmark::host {
 namespace {

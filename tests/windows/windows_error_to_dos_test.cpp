@@ -2,9 +2,8 @@
 
 #include "host/windows_error_to_dos.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <ostream>
 

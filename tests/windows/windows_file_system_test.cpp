@@ -3,9 +3,8 @@
 
 #include "host/windows_file_system.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <cstdint>

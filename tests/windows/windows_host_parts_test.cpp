@@ -1,9 +1,8 @@
 // The console and the clock of the Windows host, where the test runs with them: the cells
 // written read back through the console's own calls, and the tick count going on.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -41,20 +40,20 @@ class WindowsConsoleCellsTest : public ::testing::Test {
   std::wstring cellsAt(int column, int row, int count) {
     std::wstring text(static_cast<std::size_t>(count), L'\0');
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(
-        output, text.data(), static_cast<DWORD>(count),
-        COORD{static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)},
-        &read);
+    ReadConsoleOutputCharacterW(output, text.data(), static_cast<DWORD>(count),
+                                COORD{static_cast<SHORT>(window.Left + column - 1),
+                                      static_cast<SHORT>(window.Top + row - 1)},
+                                &read);
     text.resize(read);
     return text;
   }
   WORD attributeAt(int column, int row) {
     WORD attribute = 0;
     DWORD read = 0;
-    ReadConsoleOutputAttribute(
-        output, &attribute, 1,
-        COORD{static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)},
-        &read);
+    ReadConsoleOutputAttribute(output, &attribute, 1,
+                               COORD{static_cast<SHORT>(window.Left + column - 1),
+                                     static_cast<SHORT>(window.Top + row - 1)},
+                               &read);
     return attribute;
   }
 

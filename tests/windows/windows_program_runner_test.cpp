@@ -3,7 +3,6 @@
 #include "host/windows_program_runner.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <filesystem>
@@ -18,11 +17,12 @@ namespace cdmark::host {
 namespace {
 
 TEST(WindowsCommandLineTest, TheProgramInQuotesThenSlashCAndTheCommandAsItIs) {
-  EXPECT_EQ(windowsCommandLine("C:\\WINDOWS\\system32\\cmd.exe",
-                               {"C:\\WINDOWS\\system32\\cmd.exe", "/C",
-                                "COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002"}),
-            L"\"C:\\WINDOWS\\system32\\cmd.exe\" /C "
-            L"COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002");
+  EXPECT_EQ(
+      windowsCommandLine("C:\\WINDOWS\\system32\\cmd.exe",
+                         {"C:\\WINDOWS\\system32\\cmd.exe", "/C",
+                          "COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002"}),
+      L"\"C:\\WINDOWS\\system32\\cmd.exe\" /C "
+      L"COPY D:\\BOARD 12\\MWORK\\FAREA.DAT D:\\BOARD 12\\MWORK\\FAREA.002");
 }
 
 TEST(WindowsCommandLineTest, AnEmptyCommandStartsTheInterpreterAlone) {
@@ -60,11 +60,13 @@ std::string underWine(std::string path) {
 
 TEST(WindowsProgramRunnerTest, TheInterpreterReceivesTheOneCommandLine) {
   const std::string interpreter = underWine(CDMARK_RECORD_COMMAND_LINE);
-  const std::filesystem::path log = std::filesystem::temp_directory_path() / "cdmark-command-line.txt";
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / "cdmark-command-line.txt";
   SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", log.wstring().c_str());
   WindowsProgramRunner runner;
   const HostResult<int> ran = runner.runAndWait(
-      interpreter, {interpreter, "/C", "COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002"});
+      interpreter,
+      {interpreter, "/C", "COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002"});
   SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", nullptr);
   ASSERT_TRUE(ran.ok());
   EXPECT_EQ(ran.value(), 0);

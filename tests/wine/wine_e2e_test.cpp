@@ -4,7 +4,6 @@
 // alone); CI builds the Windows preset first.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -145,20 +144,22 @@ TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
   EXPECT_EQ(end.kind, ProcessEnd::Kind::exited) << run.screenText();
   if (GetParam().goesOn) {
     EXPECT_EQ(end.value, 0) << run.screenText();
-    EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
+    EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)),
+              std::vector<std::string>{});
   } else {
     EXPECT_NE(end.value, 0) << run.screenText();
     EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, WineScriptAnswerTest,
-    ::testing::Values(ScriptAnswerCase{"Yes", "y\n", true},
-                      ScriptAnswerCase{"YesFromABatchFile", "yes\r\n", true},
-                      ScriptAnswerCase{"No", "n\ny\n", false},
-                      ScriptAnswerCase{"NothingAtAll", "", false}),
-    [](const ::testing::TestParamInfo<ScriptAnswerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
+                         ::testing::Values(ScriptAnswerCase{"Yes", "y\n", true},
+                                           ScriptAnswerCase{"YesFromABatchFile", "yes\r\n", true},
+                                           ScriptAnswerCase{"No", "n\ny\n", false},
+                                           ScriptAnswerCase{"NothingAtAll", "", false}),
+                         [](const ::testing::TestParamInfo<ScriptAnswerCase>& info) {
+                           return info.param.name;
+                         });
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
@@ -289,9 +290,14 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
   const std::string interpreter = windowsPath(tests / "record-command-line.exe");
   const fs::path log = temp.path() / "command-line.txt";
   SessionOptions options;
-  options.argv = {kWine.string(), (tests / "with-environment.exe").string(),
-                  "ComSpec=" + interpreter, "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log), "--",
-                  windowsPath(kWindowsBuild / "cdmark.exe"), "BOARD", "9"};
+  options.argv = {kWine.string(),
+                  (tests / "with-environment.exe").string(),
+                  "ComSpec=" + interpreter,
+                  "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log),
+                  "--",
+                  windowsPath(kWindowsBuild / "cdmark.exe"),
+                  "BOARD",
+                  "9"};
   options.setEnvironment = {{"WINEDEBUG", "-all"}};
   options.workingDirectory = temp.path();
   PtySession run(options);
@@ -375,7 +381,8 @@ TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
 // one, and read their cells back through the console's own calls.
 TEST_F(WineRunTest, TheConsoleCellTestsPassInAConsole) {
   SessionOptions options;
-  options.argv = {kWine.string(), (kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe").string(),
+  options.argv = {kWine.string(),
+                  (kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe").string(),
                   "--gtest_filter=WindowsConsoleCellsTest.*", "--gtest_brief=1"};
   options.setEnvironment = {{"WINEDEBUG", "-all"}};
   options.standardOutputFile = temp.path() / "gtest.txt";

@@ -4,6 +4,7 @@
 // whatever the Linux environment says; a program started from a Windows one inherits them.
 
 #include <windows.h>
+// Declares CommandLineToArgvW; needs windows.h first.
 #include <shellapi.h>
 
 #include <string>
