@@ -1,8 +1,14 @@
 #include "host/windows_file_system.h"
 
 #include <windows.h>
+// Declares GetSecurityInfo; needs windows.h first.
+#include <aclapi.h>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "failure/dos_errors.h"
 #include "host/make_file_system.h"
@@ -13,6 +19,10 @@ namespace cdmark::host {
 namespace {
 
 constexpr DWORD kShareDenyNone = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// The byte the one-run hold locks: far past the end of any board's file.
+constexpr std::int64_t kHoldOffset = 0x7FFFFFFFFFFFFF00;
+// The most one copyRange moves.
+constexpr std::size_t kCopyPiece = 1 << 20;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
 
@@ -48,6 +58,42 @@ std::wstring directoryOf(const std::wstring& name) {
 DWORD transferSize(std::size_t bytes) {
   constexpr std::size_t kMost = 0x7FFFFFFF;
   return static_cast<DWORD>(bytes < kMost ? bytes : kMost);
+}
+
+// The process id in "~cdmark-<pid>-<serial>.tmp", or nothing for any other name.
+std::optional<DWORD> makerOf(const std::wstring& name) {
+  constexpr std::wstring_view kStem = L"~cdmark-";
+  if (!name.starts_with(kStem) || !name.ends_with(L".tmp")) return std::nullopt;
+  DWORD processId = 0;
+  std::size_t at = kStem.size();
+  for (; at < name.size() && name[at] >= L'0' && name[at] <= L'9'; ++at) {
+    processId = processId * 10 + static_cast<DWORD>(name[at] - L'0');
+  }
+  if (at == kStem.size() || at == name.size() || name[at] != L'-') return std::nullopt;
+  return processId;
+}
+
+bool processRuns(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  // A process that cannot be opened for want of rights still runs.
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// A temporary is named from the moment it is made, so a run killed while it copies leaves one;
+// the next copy into the directory removes those whose run has ended. Every other file, and a
+// temporary of a run still going, is left alone.
+void removeStaleTemporaries(const std::wstring& directory) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((directory + L"~cdmark-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::optional<DWORD> maker = makerOf(found.cFileName);
+    if (maker && !processRuns(*maker)) DeleteFileW((directory + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
@@ -128,13 +174,91 @@ HostStatus WindowsFileSystem::close(FileHandle file) {
   return Done{};
 }
 
+HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
+  Entry* entry = entryFor(file);
+  if (entry == nullptr) return DosError{dos_error::invalidHandle};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(entry->handle, &information)) return lastError();
+  const auto wide = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
+  };
+  const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return FileFacts{
+      {information.dwVolumeSerialNumber,
+       wide(information.nFileIndexHigh, information.nFileIndexLow)},
+      GetFileType(entry->handle) == FILE_TYPE_DISK && !directory,
+      static_cast<std::int64_t>(wide(information.nFileSizeHigh, information.nFileSizeLow))};
+}
+
+// A file system that keeps no locks cannot tell two runs apart; the run goes on there as it
+// would without the hold rather than never running.
+HostResult<FileHandle> WindowsFileSystem::openExclusive(std::string_view dosName) {
+  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  // A database the user may write but not read is held through a write-only handle.
+  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
+    opened = open(dosName, OpenAccess::writeOnly);
+  }
+  if (!opened.ok()) return opened;
+  OVERLAPPED place = at(kHoldOffset);
+  if (!LockFileEx(entryFor(opened.value())->handle,
+                  LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return opened;
+    close(opened.value());
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+      return DosError{dos_error::sharingViolation};
+    }
+    return dosErrorForWindowsError(error);
+  }
+  return opened;
+}
+
+HostResult<CopiedRange> WindowsFileSystem::copyRange(FileHandle from, FileHandle to,
+                                                     std::int64_t offset, std::size_t length) {
+  Entry* target = entryFor(to);
+  if (entryFor(from) == nullptr || target == nullptr || target->temporaryPath.empty()) {
+    return DosError{dos_error::invalidHandle};
+  }
+  std::vector<std::uint8_t> piece(std::min(length, kCopyPiece));
+  const HostResult<std::size_t> read = readAt(from, offset, piece);
+  if (!read.ok()) return read.error();
+  const HostResult<std::size_t> written =
+      writeAt(to, offset, std::span<const std::uint8_t>(piece.data(), read.value()));
+  if (!written.ok()) return written.error();
+  return CopiedRange{written.value(), written.value() < read.value()};
+}
+
+// Where the file system keeps no access lists, or this process may not read or set them, the
+// temporary keeps the access its directory gave it.
+HostStatus WindowsFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
+  Entry* source = entryFor(model);
+  Entry* target = entryFor(temporary);
+  if (source == nullptr || target == nullptr || target->temporaryPath.empty()) {
+    return DosError{dos_error::invalidHandle};
+  }
+  PACL accessList = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetSecurityInfo(source->handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &accessList, nullptr, &descriptor);
+  if (error == ERROR_SUCCESS) {
+    error = SetSecurityInfo(target->handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, accessList, nullptr);
+    LocalFree(descriptor);
+  }
+  const bool keptAsMade = error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED ||
+                          error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
+  if (error != ERROR_SUCCESS && !keptAsMade) return dosErrorForWindowsError(error);
+  return Done{};
+}
+
 HostResult<FileHandle> WindowsFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::wstring directory = directoryOf(wideFromCp437(dosTarget));
+  removeStaleTemporaries(directory);
   const std::wstring stem = directory + L"~cdmark-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::wstring path = stem + std::to_wstring(++temporariesMade_) + L".tmp";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
+                              FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return adopt(file, std::move(path));
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {

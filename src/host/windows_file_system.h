@@ -32,7 +32,16 @@ class WindowsFileSystem final : public FileSystem {
   HostResult<std::int64_t> size(FileHandle file) override;
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
+  HostResult<FileFacts> facts(FileHandle file) override;
+  // The hold is a lock on one byte far past any data: Windows locks are binding on every
+  // handle, so a lock on the records would refuse the run's own record transfers.
+  HostResult<FileHandle> openExclusive(std::string_view dosName) override;
   HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
+  // Reads and writes of at most 1 MiB at a time.
+  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+                                    std::size_t length) override;
+  // The temporary gets the model's access list, so the copy is open to no more users.
+  HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   // Flushes the temporary and moves it over the target, written through to the disk.
   // Consumes the temporary whether or not the commit succeeds: a failed commit removes it.
   HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) override;

@@ -180,12 +180,85 @@ TEST_F(WindowsFileSystemTest, ATemporaryInAMissingDirectoryIsPathNotFound) {
   EXPECT_EQ(temporary.error().code, dos_error::pathNotFound);
 }
 
+// A run killed while it copied left its temporary; the next copy into the directory clears it
+// away, and leaves a running process's temporary and every other file.
+TEST_F(WindowsFileSystemTest, ANewTemporaryClearsAwayThoseOfEndedRuns) {
+  const std::string running = "~cdmark-" + std::to_string(GetCurrentProcessId()) + "-999.tmp";
+  for (const std::string& name : {std::string("~cdmark-4000000000-1.tmp"), running,
+                                  std::string("~cdmark-x-1.tmp"), std::string("FAREA.DAT")}) {
+    writeFile(temp.path() / name, "left");
+  }
+  const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
+  files.discardTemporary(temporary);
+  EXPECT_FALSE(fs::exists(temp.path() / "~cdmark-4000000000-1.tmp"));
+  EXPECT_TRUE(fs::exists(temp.path() / running));
+  EXPECT_TRUE(fs::exists(temp.path() / "~cdmark-x-1.tmp"));
+  EXPECT_TRUE(fs::exists(temp.path() / "FAREA.DAT"));
+}
+
 TEST_F(WindowsFileSystemTest, AnEndRemovesTemporariesNeverCommitted) {
   {
     WindowsFileSystem own;
     ASSERT_TRUE(own.createTemporaryBeside(dosName("FAREA.002")).ok());
   }
   EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+TEST_F(WindowsFileSystemTest, TwoOpensOfOneFileHaveOneIdentity) {
+  writeFile(temp.path() / "DATA", "abcd");
+  writeFile(temp.path() / "OTHER", "x");
+  const FileHandle first = files.open(dosName("DATA"), OpenAccess::readOnly).value();
+  const FileHandle second = files.open(dosName("data"), OpenAccess::readWrite).value();
+  const FileHandle other = files.open(dosName("OTHER"), OpenAccess::readOnly).value();
+  const FileFacts facts = files.facts(first).value();
+  EXPECT_EQ(facts.identity, files.facts(second).value().identity);
+  EXPECT_NE(facts.identity, files.facts(other).value().identity);
+  EXPECT_TRUE(facts.regular);
+  EXPECT_EQ(facts.size, 4);
+}
+
+TEST_F(WindowsFileSystemTest, AHeldFileRefusesASecondHolderButNotThePlainOpens) {
+  writeFile(temp.path() / "FAREA.DAT", "record");
+  const HostResult<FileHandle> held = files.openExclusive(dosName("FAREA.DAT"));
+  ASSERT_TRUE(held.ok());
+  WindowsFileSystem secondRun;
+  const HostResult<FileHandle> again = secondRun.openExclusive(dosName("FAREA.DAT"));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().code, dos_error::sharingViolation);
+  // The run's own record transfers go on beside its hold, and another program's too.
+  const FileHandle plain = secondRun.open(dosName("FAREA.DAT"), OpenAccess::readWrite).value();
+  std::array<std::uint8_t, 6> read{};
+  EXPECT_EQ(secondRun.readAt(plain, 0, read).value(), 6u);
+  const std::string bytes = "R";
+  EXPECT_EQ(
+      secondRun
+          .writeAt(plain, 0, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
+          .value(),
+      1u);
+  files.close(held.value());
+  EXPECT_TRUE(secondRun.openExclusive(dosName("FAREA.DAT")).ok());
+}
+
+TEST_F(WindowsFileSystemTest, ARangeCopyMovesTheBytesAndNothingPastTheEnd) {
+  writeFile(temp.path() / "FAREA.DAT", "0123456789");
+  const FileHandle from = files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).value();
+  const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
+  const CopiedRange first = files.copyRange(from, to, 0, 4).value();
+  EXPECT_EQ(first.moved, 4u);
+  EXPECT_FALSE(first.outOfRoom);
+  EXPECT_EQ(files.copyRange(from, to, 4, 100).value().moved, 6u);
+  EXPECT_EQ(files.copyRange(from, to, 10, 100).value().moved, 0u);
+  EXPECT_TRUE(files.takeAccessOf(from, to).ok());
+  ASSERT_TRUE(files.commitTemporary(to, dosName("FAREA.002")).ok());
+  EXPECT_EQ(bytesIn(temp.path() / "FAREA.002"), "0123456789");
+}
+
+TEST_F(WindowsFileSystemTest, ARangeCopyGoesOnlyIntoATemporary) {
+  writeFile(temp.path() / "A", "a");
+  const FileHandle from = files.open(dosName("A"), OpenAccess::readOnly).value();
+  const FileHandle plain = files.open(dosName("A"), OpenAccess::readWrite).value();
+  EXPECT_EQ(files.copyRange(from, plain, 0, 1).error().code, dos_error::invalidHandle);
+  EXPECT_EQ(files.takeAccessOf(from, plain).error().code, dos_error::invalidHandle);
 }
 
 }  // namespace

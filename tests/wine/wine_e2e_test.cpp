@@ -161,6 +161,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
                            return info.param.name;
                          });
 
+// A run holds FAREA.DAT from before the count to its end: a second run on the board meanwhile
+// is refused with the failure report and changes nothing, as a second Linux run is refused
+// beside a first Linux one (the two hosts' locks do not see each other).
+TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
+  std::vector<AreaBytes> areas = mixedAreas(3, 7, 12);
+  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
+  board.lay(areas);
+  const auto first = start({"BOARD", "7"});
+  ASSERT_TRUE(first->waitForText("Continue [Y/N]?")) << first->screenText();
+  const auto second = start({"BOARD", "7"});
+  const ProcessEnd secondEnd = second->waitForExit();
+  first->send("n\r");
+  EXPECT_EQ(first->waitForExit().kind, ProcessEnd::Kind::exited);
+
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
+  linux.workingDirectory = temp.path();
+  PtySession firstOnLinux(linux);
+  ASSERT_TRUE(firstOnLinux.waitForText("Continue [Y/N]?")) << firstOnLinux.screenText();
+  PtySession secondOnLinux(linux);
+  EXPECT_EQ(secondEnd, secondOnLinux.waitForExit()) << second->screenText();
+  EXPECT_NE(secondEnd, ProcessEnd::exitedWith(0));
+  EXPECT_EQ(second->row(2), secondOnLinux.row(2));
+  firstOnLinux.send("n\r");
+  EXPECT_EQ(firstOnLinux.waitForExit().kind, ProcessEnd::Kind::exited);
+  EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
+}
+
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
   std::vector<AreaBytes> areas = mixedAreas(3, 7, 10);
@@ -313,7 +341,7 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
 
 // The failure report ends the run with its code as the status, on the Linux build's screen,
 // and the same words follow on standard error; the row it ends within is ended for the
-// shell's prompt.
+// shell's prompt, as on Linux.
 TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   const auto onWindows = start({"NONE", "9"});
   const ProcessEnd end = onWindows->waitForExit();
@@ -331,7 +359,8 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
   }
-  EXPECT_EQ(onWindows->cursor(), (CursorPosition{onLinux.cursor().row + 1, 1}));
+  EXPECT_EQ(onWindows->cursor(), onLinux.cursor());
+  EXPECT_EQ(onWindows->cursor().column, 1);
 }
 
 // farea.exe's listing of a board of texts with every kind of byte, to a file: the same bytes
