@@ -80,6 +80,8 @@ TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
   EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
   EXPECT_EQ(differencesBetween(board.backupAreas(), areas), std::vector<std::string>{});
   EXPECT_EQ(board.filesInMwork(), (std::vector<std::string>{"FAREA.002", "FAREA.DAT"}));
+  // wine's console gives the terminal its mode back as the program found it.
+  EXPECT_EQ(run->termiosOfTerminal(), run->modeAtStart());
 }
 
 TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
@@ -160,6 +162,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
                          [](const ::testing::TestParamInfo<ScriptAnswerCase>& info) {
                            return info.param.name;
                          });
+
+// The command line arrives as Unicode and is turned into code page 437: a letter the page
+// holds names the board's directory through the Windows file calls; a character it lacks
+// becomes '?', and the name is refused as a bad file name, as "BO?RD" is on Linux.
+TEST_F(WineRunTest, ABasePathInCodePage437NamesTheBoard) {
+  Board accented(temp.path() / "CAF\u00C9");
+  const std::vector<AreaBytes> areas = mixedAreas(3, 9, 13);
+  accented.lay(areas);
+  const auto run = start({"CAF\u00C9", "9"});
+  EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
+  EXPECT_EQ(differencesBetween(accented.areas(), afterMarking(areas, 9)),
+            std::vector<std::string>{});
+}
+
+TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
+  const auto run = start({"BO\u20ACRD", "9"});
+  const ProcessEnd end = run->waitForExit();
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "BO?RD", "9"};
+  linux.workingDirectory = temp.path();
+  PtySession onLinux(linux);
+  EXPECT_EQ(end, onLinux.waitForExit()) << run->screenText();
+  EXPECT_NE(end, ProcessEnd::exitedWith(0));
+  EXPECT_EQ(run->row(2), onLinux.row(2));
+}
 
 // A run holds FAREA.DAT from before the count to its end: a second run on the board meanwhile
 // is refused with the failure report and changes nothing, as a second Linux run is refused
