@@ -20,12 +20,14 @@ DWORD waitMilliseconds(std::chrono::milliseconds wait) {
 WindowsKeyInput::WindowsKeyInput(void* console) : console_(console) {}
 
 std::optional<std::uint8_t> WindowsKeyInput::readByte(std::chrono::milliseconds wait) {
-  if (!available()) return std::nullopt;
+  if (!available() || ended_) return std::nullopt;
   const ULONGLONG deadline = GetTickCount64() + waitMilliseconds(wait);
   while (pending_.empty()) {
     const ULONGLONG now = GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    if (WaitForSingleObject(console_, left) != WAIT_OBJECT_0) return std::nullopt;
+    const DWORD waited = WaitForSingleObject(console_, left);
+    if (waited == WAIT_FAILED) ended_ = true;
+    if (waited != WAIT_OBJECT_0) return std::nullopt;
     // Events that make no byte (mouse, focus, a key released) are read and dropped.
     if (!readEvents()) return std::nullopt;
   }
@@ -43,6 +45,7 @@ bool WindowsKeyInput::readEvents() {
   std::array<INPUT_RECORD, 64> records{};
   DWORD count = 0;
   if (!ReadConsoleInputW(console_, records.data(), static_cast<DWORD>(records.size()), &count)) {
+    ended_ = true;
     return false;
   }
   for (DWORD i = 0; i < count; ++i) {

@@ -19,12 +19,15 @@ class WindowsKeyInput final : public KeyInput {
   bool available() const override { return console_ != nullptr; }
   std::optional<std::uint8_t> readByte(std::chrono::milliseconds wait) override;
   void discardPending() override;
+  // Once reading the console failed (it went away), no key comes any more.
+  bool ended() const override { return ended_; }
 
  private:
   bool readEvents();
 
   void* console_;
   std::deque<std::uint8_t> pending_;
+  bool ended_ = false;
 };
 
 }  // namespace cdmark::host
