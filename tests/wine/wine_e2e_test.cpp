@@ -53,9 +53,12 @@ class WineRunTest : public ::testing::Test {
     options.argv = {kWine.string(), (kWindowsBuild / "cdmark.exe").string()};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     environment.emplace("WINEDEBUG", "-all");
-    // wine's sound driver finds no device: tones fall back to Beep(), and ALSA keeps quiet.
-    // (a test that wants the tones names a device of its own first).
-    environment.emplace("ALSA_CONFIG_PATH", (temp.path() / "no-alsa.conf").string());
+    // wine's sound driver plays the tones into ALSA's null device, so no sound card is needed
+    // and ALSA has nothing to complain of on standard error (a test that wants the tones names
+    // a device of its own first).
+    const fs::path silent = temp.path() / "null-alsa.conf";
+    std::ofstream(silent) << "pcm.!default { type null }\n";
+    environment.emplace("ALSA_CONFIG_PATH", silent.string());
     options.setEnvironment = environment;
     options.standardErrorFile = temp.path() / "stderr.txt";
     options.workingDirectory = temp.path();
@@ -216,6 +219,58 @@ TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
 }
 
+// Command lines refused or taken: cdmark.exe leaves the Linux build's screen (standard output
+// on it), status and words on standard error, whatever the shell's words, blanks or numbers.
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class WineCommandLineTest : public WineRunTest,
+                            public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(WineCommandLineTest, EndsAsTheLinuxBuildEnds) {
+  const std::vector<AreaBytes> areas = mixedAreas(2, 9, 14);
+  board.lay(areas);
+  const auto onWindows = start(GetParam().arguments);
+  const ProcessEnd windowsEnd = onWindows->waitForExit();
+  const std::vector<AreaBytes> afterWindows = board.areas();
+  board.lay(areas);
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY};
+  linux.argv.insert(linux.argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  linux.workingDirectory = temp.path();
+  linux.standardErrorFile = temp.path() / "linux-stderr.txt";
+  PtySession onLinux(linux);
+  EXPECT_EQ(windowsEnd, onLinux.waitForExit());
+  // Standard output (the usage, the version) shows on the terminal with the screen. The copy
+  // is wine's cmd.exe on one side and the built-in COPY on the other: its message differs.
+  for (int row = 1; row <= onLinux.rows(); ++row) {
+    if (onLinux.row(row).find("file(s) copied.") != std::string::npos) continue;
+    EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
+  }
+  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), contentsOf(linux.standardErrorFile));
+  EXPECT_EQ(differencesBetween(afterWindows, board.areas()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transcripts, WineCommandLineTest,
+    ::testing::Values(CommandLineCase{"EmptyTail", {}}, CommandLineCase{"OnlyBlanks", {"    "}},
+                      CommandLineCase{"BasePathAlone", {"BOARD"}},
+                      CommandLineCase{"Zero", {"BOARD", "0"}},
+                      CommandLineCase{"AboveTheHighest", {"BOARD", "10000"}},
+                      CommandLineCase{"Letters", {"BOARD", "abc"}},
+                      CommandLineCase{"BeyondSixteenBits", {"BOARD", "70000"}},
+                      CommandLineCase{"HalfRoundsAboveTheHighest", {"BOARD", "9999.5"}},
+                      CommandLineCase{"OneWordWithABlank", {"BOARD 9"}},
+                      CommandLineCase{"ExtraWordAfterTheNumber", {"BOARD", "9", "extra"}},
+                      CommandLineCase{"Exponent", {"BOARD", "1e3"}},
+                      CommandLineCase{"Help", {"--help"}},
+                      CommandLineCase{"Version", {"--version"}}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
   std::vector<AreaBytes> areas = mixedAreas(3, 7, 10);
@@ -292,8 +347,6 @@ std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rat
   return tones;
 }
 
-// wine's sound driver plays waveOut through ALSA; a file device as the default writes the
-// samples to a WAV file instead of a sound card.
 // A run longer than the window scrolls it by line ends on its last row; the screen it leaves
 // is the one the Linux build leaves on a terminal.
 TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
@@ -313,6 +366,8 @@ TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
   }
 }
 
+// wine's sound driver plays waveOut through ALSA; a file device as the default writes the
+// samples to a WAV file instead of a sound card.
 TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   std::vector<AreaBytes> areas = mixedAreas(2, 7, 4);
   areas.push_back(areaBytes(3, kFlagBit1 | kOfflineFlag, 7));
