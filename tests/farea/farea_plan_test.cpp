@@ -156,7 +156,21 @@ void PrintTo(const RefusedBoard& c, std::ostream* out) { *out << c.what; }
 
 class FareaPlanRefusalTest : public ::testing::TestWithParam<RefusedBoard> {
  protected:
-  FareaPlanRefusalTest() : board(GetParam().baseName) { GetParam().lay(board); }
+  FareaPlanRefusalTest() : board(GetParam().baseName) {}
+
+  void SetUp() override {
+#ifdef _WIN32
+    // Names that differ only in case cannot both exist on Windows, nor may every user make a
+    // symbolic link there.
+    try {
+      GetParam().lay(board);
+    } catch (const std::filesystem::filesystem_error& refused) {
+      GTEST_SKIP() << "Windows cannot lay this board: " << refused.what();
+    }
+#else
+    GetParam().lay(board);
+#endif
+  }
 
   FareaResult plan(bool json) {
     std::vector<std::string> words{"plan", board.base(), "7"};

@@ -93,9 +93,12 @@ std::string fromBytes(std::string_view bytes) {
 }
 
 std::string signalName(int signal) {
+#ifdef __GLIBC__
   const char* abbreviation = sigabbrev_np(signal);
-  if (abbreviation == nullptr) return "Signal" + std::to_string(signal);
-  return std::string("SIG") + abbreviation;
+  if (abbreviation != nullptr) return std::string("SIG") + abbreviation;
+#endif
+  // Where the C library cannot name signals (the Windows build's), the number names it.
+  return "Signal" + std::to_string(signal);
 }
 
 }  // namespace cdmark::case_names

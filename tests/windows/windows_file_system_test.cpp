@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/scoped_temp_dir.h"
 #include "failure/dos_errors.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::host {
 namespace {
@@ -37,7 +37,7 @@ class WindowsFileSystemTest : public ::testing::Test {
   // The DOS name of `name` in the temporary directory, spelled with backslashes.
   std::string dosName(const std::string& name) const { return (temp.path() / name).string(); }
 
-  e2e::ScopedTempDir temp;
+  ScopedTempDir temp;
   WindowsFileSystem files;
 };
 

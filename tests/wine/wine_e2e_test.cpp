@@ -17,7 +17,7 @@
 
 #include "e2e/board_files.h"
 #include "e2e/pty_session.h"
-#include "e2e/scoped_temp_dir.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
