@@ -7,14 +7,17 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine)
 missing=()
+# Installed means unpacked and configured: "ii", or "it"/"iw" with triggers still pending.
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
+  case "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)" in
+    ii* | it* | iw*) ;;
+    *) missing+=("$package") ;;
+  esac
 done
 if ((${#missing[@]} > 0)); then
   sudo=()
   [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi

@@ -13,6 +13,8 @@ namespace {
 
 constexpr unsigned kSampleRate = 44100;
 constexpr std::int16_t kAmplitude = 8000;  // about a quarter of full scale: clear, not harsh
+// How much later than its length a tone may be reported done before the device is stopped.
+constexpr ULONGLONG kLateMarginMs = 500;
 
 }  // namespace
 
@@ -22,6 +24,7 @@ struct WindowsSpeaker::WaveDevice {
   WAVEHDR header{};
   std::vector<std::int16_t> samples;
   bool queued = false;
+  ULONGLONG playingMs = 0;  // the length of the tone queued
 
   ~WaveDevice() {
     waitForEnd();
@@ -51,15 +54,24 @@ struct WindowsSpeaker::WaveDevice {
       return false;
     }
     queued = true;
+    playingMs = static_cast<ULONGLONG>(std::llround(seconds * 1000));
     return true;
   }
 
-  // The device marks the buffer done once it has played it out.
+  // The device marks the buffer done once it has played it out. A device that is late by more
+  // than the tone's own length is told to stop, which hands the buffer back at once: a sound
+  // driver that never finishes must not keep the run waiting.
   void waitForEnd() {
     if (!queued) return;
     // The device's own thread sets the flag: it is read anew on every turn.
     const volatile DWORD& flags = header.dwFlags;
-    while ((flags & WHDR_DONE) == 0) Sleep(1);
+    const ULONGLONG deadline = GetTickCount64() + 2 * playingMs + kLateMarginMs;
+    while ((flags & WHDR_DONE) == 0 && GetTickCount64() < deadline) Sleep(1);
+    if ((flags & WHDR_DONE) == 0) {
+      waveOutReset(device);
+      const ULONGLONG resetDeadline = GetTickCount64() + kLateMarginMs;
+      while ((flags & WHDR_DONE) == 0 && GetTickCount64() < resetDeadline) Sleep(1);
+    }
     waveOutUnprepareHeader(device, &header, sizeof(header));
     queued = false;
   }

@@ -3,14 +3,18 @@
 // as console key events. Skipped when the Windows build or wine is not there (the Linux build
 // alone); CI builds the Windows preset first.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,12 +41,33 @@ std::string windowsPath(const fs::path& unixPath) {
   return path;
 }
 
+// wine's sound driver, opened by many runs at once (ctest -j), can keep each of them waiting
+// longer than a test waits for the screen, so the tests that run under wine take turns: one
+// test at a time holds this lock, across the ctest processes.
+class WineTurn {
+ public:
+  WineTurn()
+      : file_(::open((fs::temp_directory_path() / "cdmark-wine-tests.lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (file_ >= 0) ::flock(file_, LOCK_EX);
+  }
+  ~WineTurn() {
+    if (file_ >= 0) ::close(file_);
+  }
+  WineTurn(const WineTurn&) = delete;
+  WineTurn& operator=(const WineTurn&) = delete;
+
+ private:
+  int file_;
+};
+
 class WineRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kWindowsBuild / "cdmark.exe") || !fs::exists(kWine)) {
       GTEST_SKIP() << "no Windows build in " << kWindowsBuild << " or no wine";
     }
+    turn_.emplace();
   }
 
   // Starts cdmark.exe with `arguments`; without a ComSpec of the test's own, wine's cmd.exe
@@ -65,6 +90,7 @@ class WineRunTest : public ::testing::Test {
     return std::make_unique<PtySession>(options);
   }
 
+  std::optional<WineTurn> turn_;
   ScopedTempDir temp;
   Board board{temp.path() / "BOARD"};
 };
