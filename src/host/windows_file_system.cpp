@@ -26,6 +26,19 @@ constexpr std::size_t kCopyPiece = 1 << 20;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
 
+// A name that is there (creating it said so) but cannot be opened because what it names is not
+// there: a link whose target is missing.
+bool isDanglingLink(const std::wstring& name) {
+  HANDLE target = CreateFileW(name.c_str(), 0, kShareDenyNone | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target != INVALID_HANDLE_VALUE) {
+    CloseHandle(target);
+    return false;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 DWORD accessFor(OpenAccess access) {
   switch (access) {
     case OpenAccess::readWrite:
@@ -113,13 +126,19 @@ HostResult<FileHandle> WindowsFileSystem::open(std::string_view dosName, OpenAcc
   return adopt(file);
 }
 
-// CREATE_NEW never truncates: a file that appeared meanwhile is left as it is.
+// CREATE_NEW never truncates: a file that appeared meanwhile is left as it is. The name itself
+// is made, never the file a link at it points to: a link whose target is missing is refused, as
+// creating through it could make a file anywhere on the machine.
 HostStatus WindowsFileSystem::createEmpty(std::string_view dosName) {
-  HANDLE file = CreateFileW(wideFromCp437(dosName).c_str(), GENERIC_WRITE, kShareDenyNone, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring name = wideFromCp437(dosName);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, kShareDenyNone, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Done{};
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      if (isDanglingLink(name)) return DosError{dos_error::accessDenied};
+      return Done{};
+    }
     return dosErrorForWindowsError(error);
   }
   CloseHandle(file);

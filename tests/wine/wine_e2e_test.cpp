@@ -471,6 +471,24 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   EXPECT_EQ(onWindows->cursor().column, 1);
 }
 
+// A FAREA.DAT that is a link to a file that is not there is never created through: the file
+// would appear wherever the link points. The run ends as the Linux one does, with nothing made.
+TEST_F(WineRunTest, ADanglingDatabaseLinkCreatesNothing) {
+  fs::create_directories(temp.path() / "BOARD" / "MWORK");
+  const fs::path elsewhere = temp.path() / "ELSEWHERE";
+  fs::create_symlink(elsewhere, temp.path() / "BOARD" / "MWORK" / "FAREA.DAT");
+  const auto onWindows = start({"BOARD", "7"});
+  const ProcessEnd end = onWindows->waitForExit();
+  EXPECT_FALSE(fs::exists(elsewhere));
+  SessionOptions linux;
+  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
+  linux.workingDirectory = temp.path();
+  PtySession onLinux(linux);
+  EXPECT_EQ(onLinux.waitForExit(), end);
+  EXPECT_EQ(end, ProcessEnd::exitedWith(75)) << onWindows->screenText();
+  EXPECT_FALSE(fs::exists(elsewhere));
+}
+
 // farea.exe's listing of a board of texts with every kind of byte, to a file: the same bytes
 // as the Linux farea's in a UTF-8 locale, UTF-8 glyphs and bare line feeds included.
 TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
