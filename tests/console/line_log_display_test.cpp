@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/display_steps.h"
 #include "console/screen_rows.h"
 #include "fakes/fake_console_services.h"
 
@@ -17,18 +18,9 @@ using Lines = std::vector<std::string>;
 class LineLogDisplayTest : public ::testing::Test {
  protected:
   // Each step is one operation, shown as the console shows it.
-  void show() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
-    display.show(screen, changes);
-  }
-  void print(const std::string& text) {
-    putText(screen, text);
-    show();
-  }
-  void endLine() {
-    screen.endLine();
-    show();
-  }
+  void show() { testing::showChanges(screen, display); }
+  void print(const std::string& text) { testing::printShown(screen, display, text); }
+  void endLine() { testing::endLineShown(screen, display); }
 
   fakes::FakeTerminal terminal{{10, 3}, false};
   ScreenModel screen{10, 3};

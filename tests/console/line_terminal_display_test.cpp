@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/display_steps.h"
 #include "console/screen_rows.h"
 #include "fakes/fake_console_services.h"
 
@@ -119,10 +120,7 @@ TEST_P(LineTerminalDisplayTest, SendsEachRowAsALine) {
   terminal.placesCursor_ = false;
   ScreenModel screen{10, 3};
   LineTerminalDisplay display{terminal};
-  GetParam().run(screen, [&] {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
-    display.show(screen, changes);
-  });
+  GetParam().run(screen, [&] { testing::showChanges(screen, display); });
   EXPECT_EQ(terminal.allWritten(), GetParam().sent);
 }
 
@@ -131,10 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, LineTerminalDisplayTest, ::testing::ValuesI
 
 class LineTerminalDisplayEndTest : public ::testing::Test {
  protected:
-  void show() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
-    display.show(screen, changes);
-  }
+  void show() { testing::showChanges(screen, display); }
 
   fakes::FakeTerminal terminal{{10, 3}};
   ScreenModel screen{10, 3};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/display_steps.h"
 #include "console/screen_rows.h"
 #include "fakes/fake_console_services.h"
 
@@ -15,10 +16,7 @@ using testing::putText;
 
 class TerminalDisplayTest : public ::testing::Test {
  protected:
-  void show() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
-    display.show(screen, changes);
-  }
+  void show() { testing::showChanges(screen, display); }
 
   fakes::FakeTerminal terminal{{10, 3}};
   ScreenModel screen{10, 3};
@@ -136,18 +134,9 @@ TEST_F(TerminalDisplayTest, FinishAtTheStartOfALineAddsNoLineEnd) {
 // terminal's new size, cutting what does not fit.
 class TerminalDisplayResizeTest : public ::testing::Test {
  protected:
-  void show() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
-    display.show(screen, changes);
-  }
-  void print(const std::string& text) {
-    putText(screen, text);
-    show();
-  }
-  void endLine() {
-    screen.endLine();
-    show();
-  }
+  void show() { testing::showChanges(screen, display); }
+  void print(const std::string& text) { testing::printShown(screen, display, text); }
+  void endLine() { testing::endLineShown(screen, display); }
   // Three rows written, the cursor after the third.
   void fill() {
     print("first");
