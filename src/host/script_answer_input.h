@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "host/key_input.h"
+#include "host/script_answer_line.h"
 
 namespace cdmark::host {
 
@@ -25,12 +26,8 @@ class ScriptAnswerInput final : public KeyInput {
   void discardPending() override {}
 
  private:
-  // The Enter that ends the answer; no key comes after it.
-  std::uint8_t endLine();
-
   int fd_;
-  std::size_t taken_ = 0;
-  bool lineEnded_ = false;
+  ScriptAnswerLine line_;
 };
 
 // True when `fd` is a terminal: then the keys come from the terminal as they are typed.

@@ -5,10 +5,6 @@
 namespace cdmark::host {
 namespace {
 
-// The most an answer line holds; the rest of a longer line is left unread.
-constexpr std::size_t kMaxAnswerBytes = 255;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLineFeed = 10;
 // How often a pipe with nothing in it yet is looked at again within one wait.
 constexpr DWORD kPipePollMs = 10;
 
@@ -23,19 +19,16 @@ WindowsScriptAnswerInput::WindowsScriptAnswerInput(void* input)
 
 // One byte per read, so that nothing after the line is taken from the input.
 std::optional<std::uint8_t> WindowsScriptAnswerInput::readByte(std::chrono::milliseconds wait) {
-  if (lineEnded_) {
+  if (line_.ended()) {
     Sleep(milliseconds(wait));
     return std::nullopt;
   }
-  if (taken_ == kMaxAnswerBytes) return endLine();
+  if (line_.full()) return line_.end();
   if (!byteWaiting(wait)) return std::nullopt;
   std::uint8_t byte = 0;
   DWORD got = 0;
-  // The end of the input, or one that cannot be read, ends the line as it stands.
-  if (!ReadFile(input_, &byte, 1, &got, nullptr) || got == 0) return endLine();
-  if (byte == kLineFeed || byte == kEnter) return endLine();
-  ++taken_;
-  return byte;
+  const bool read = ReadFile(input_, &byte, 1, &got, nullptr) && got == 1;
+  return line_.take(read ? std::optional<std::uint8_t>(byte) : std::nullopt);
 }
 
 // A read from a pipe blocks until the writer writes: the pipe is looked into first, so the
@@ -51,11 +44,6 @@ bool WindowsScriptAnswerInput::byteWaiting(std::chrono::milliseconds wait) {
     if (GetTickCount64() >= deadline) return false;
     Sleep(kPipePollMs);
   }
-}
-
-std::uint8_t WindowsScriptAnswerInput::endLine() {
-  lineEnded_ = true;
-  return kEnter;
 }
 
 bool isConsoleInput(void* handle) {

@@ -1,8 +1,8 @@
 #pragma once
 // The answer from a script on Windows: when standard input is not a console (`echo y| cdmark
 // B 7`, a file, NUL), its first line is the answer line, as on every host (see
-// script_answer_input.h). A line ends at a line feed or a carriage return, so a batch file's
-// CR LF ends it too; nothing after the line end is read.
+// script_answer_line.h); a batch file's CR LF ends it at the CR. Nothing after the line end is
+// read.
 
 #include <chrono>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "host/key_input.h"
+#include "host/script_answer_line.h"
 
 namespace cdmark::host {
 
@@ -24,14 +25,12 @@ class WindowsScriptAnswerInput final : public KeyInput {
   void discardPending() override {}
 
  private:
-  std::uint8_t endLine();
   // False when the pipe holds nothing yet after waiting; true for every other kind of input.
   bool byteWaiting(std::chrono::milliseconds wait);
 
   void* input_;
   bool pipe_ = false;
-  std::size_t taken_ = 0;
-  bool lineEnded_ = false;
+  ScriptAnswerLine line_;
 };
 
 // True when `handle` is a console's input: then the keys come from the console as typed.

@@ -90,15 +90,31 @@ class WineRunTest : public ::testing::Test {
     return std::make_unique<PtySession>(options);
   }
 
+  // The same run for the Linux build, to hold the Windows one against.
+  SessionOptions linuxRun(const std::vector<std::string>& arguments) const {
+    SessionOptions options;
+    options.argv = {CDMARK_BINARY};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.workingDirectory = temp.path();
+    return options;
+  }
+
+  // `count` areas of every kind, then one more already offline on CD 7, so a run for CD 7 warns
+  // and asks.
+  std::vector<AreaBytes> layBoardWithCd7InUse(int count, int seed) const {
+    std::vector<AreaBytes> areas = mixedAreas(count, 7, seed);
+    areas.push_back(areaBytes(count + 1, kFlagBit1 | kOfflineFlag, 7));
+    board.lay(areas);
+    return areas;
+  }
+
   std::optional<WineTurn> turn_;
   ScopedTempDir temp;
   Board board{temp.path() / "BOARD"};
 };
 
 TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
-  std::vector<AreaBytes> areas = mixedAreas(12, 7, 12);
-  areas.push_back(areaBytes(13, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(12, 12);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
   EXPECT_NE(run->screenText().find("Offline CD # 7 Already Exists!"), std::string::npos);
@@ -114,9 +130,7 @@ TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
 }
 
 TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
-  std::vector<AreaBytes> areas = mixedAreas(4, 7, 3);
-  areas.push_back(areaBytes(5, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(4, 3);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
   run->send("n\r");
@@ -130,16 +144,12 @@ TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
 // console's Ctrl+C event, which the control handler takes as Ctrl+Break. The run ends as the
 // Linux build's does on its Ctrl+Break (Ctrl+\\), with nothing changed.
 TEST_F(WineRunTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
-  std::vector<AreaBytes> areas = mixedAreas(3, 7, 9);
-  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 9);
   const auto onWindows = start({"BOARD", "7"});
   ASSERT_TRUE(onWindows->waitForText("Continue [Y/N]?")) << onWindows->screenText();
   onWindows->send("\x03");
   const ProcessEnd windowsEnd = onWindows->waitForExit();
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"BOARD", "7"});
   PtySession onLinux(linux);
   ASSERT_TRUE(onLinux.waitForText("Continue [Y/N]?")) << onLinux.screenText();
   onLinux.send("\x1c");
@@ -162,9 +172,7 @@ class WineScriptAnswerTest : public WineRunTest,
                              public ::testing::WithParamInterface<ScriptAnswerCase> {};
 
 TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
-  std::vector<AreaBytes> areas = mixedAreas(3, 7, 11);
-  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 11);
   SessionOptions options;
   options.argv = {kWine.string(), (kWindowsBuild / "cdmark.exe").string(), "BOARD", "7"};
   options.setEnvironment = {{"WINEDEBUG", "-all"}};
@@ -208,9 +216,7 @@ TEST_F(WineRunTest, ABasePathInCodePage437NamesTheBoard) {
 TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
   const auto run = start({"BO\u20ACRD", "9"});
   const ProcessEnd end = run->waitForExit();
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "BO?RD", "9"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"BO?RD", "9"});
   PtySession onLinux(linux);
   EXPECT_EQ(end, onLinux.waitForExit()) << run->screenText();
   EXPECT_NE(end, ProcessEnd::exitedWith(0));
@@ -221,9 +227,7 @@ TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
 // is refused with the failure report and changes nothing, as a second Linux run is refused
 // beside a first Linux one (the two hosts' locks do not see each other).
 TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
-  std::vector<AreaBytes> areas = mixedAreas(3, 7, 12);
-  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 12);
   const auto first = start({"BOARD", "7"});
   ASSERT_TRUE(first->waitForText("Continue [Y/N]?")) << first->screenText();
   const auto second = start({"BOARD", "7"});
@@ -231,9 +235,7 @@ TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
   first->send("n\r");
   EXPECT_EQ(first->waitForExit().kind, ProcessEnd::Kind::exited);
 
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"BOARD", "7"});
   PtySession firstOnLinux(linux);
   ASSERT_TRUE(firstOnLinux.waitForText("Continue [Y/N]?")) << firstOnLinux.screenText();
   PtySession secondOnLinux(linux);
@@ -264,10 +266,7 @@ TEST_P(WineCommandLineTest, EndsAsTheLinuxBuildEnds) {
   const ProcessEnd windowsEnd = onWindows->waitForExit();
   const std::vector<AreaBytes> afterWindows = board.areas();
   board.lay(areas);
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY};
-  linux.argv.insert(linux.argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun(GetParam().arguments);
   linux.standardErrorFile = temp.path() / "linux-stderr.txt";
   PtySession onLinux(linux);
   EXPECT_EQ(windowsEnd, onLinux.waitForExit());
@@ -299,9 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
-  std::vector<AreaBytes> areas = mixedAreas(3, 7, 10);
-  areas.push_back(areaBytes(4, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 10);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
   run->send("n\x7fy\r");
@@ -380,9 +377,7 @@ TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
   const auto onWindows = start({"BOARD", "9"});
   EXPECT_EQ(onWindows->waitForExit(), ProcessEnd::exitedWith(0)) << onWindows->screenText();
   board.lay(mixedAreas(40, 9, 40));
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "BOARD", "9"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"BOARD", "9"});
   linux.removeFromEnvironment = {"COMSPEC"};
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), ProcessEnd::exitedWith(0)) << onLinux.screenText();
@@ -395,9 +390,7 @@ TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
 // wine's sound driver plays waveOut through ALSA; a file device as the default writes the
 // samples to a WAV file instead of a sound card.
 TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
-  std::vector<AreaBytes> areas = mixedAreas(2, 7, 4);
-  areas.push_back(areaBytes(3, kFlagBit1 | kOfflineFlag, 7));
-  board.lay(areas);
+  const std::vector<AreaBytes> areas = layBoardWithCd7InUse(2, 4);
   const fs::path wav = temp.path() / "beeps.wav";
   const fs::path config = temp.path() / "asound.conf";
   std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
@@ -457,9 +450,7 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   EXPECT_NE(end.value, 0);
   EXPECT_NE(onWindows->screenText().find("Error " + std::to_string(end.value)), std::string::npos)
       << onWindows->screenText();
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "NONE", "9"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"NONE", "9"});
   linux.standardErrorFile = temp.path() / "linux-stderr.txt";
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), end);
@@ -480,9 +471,7 @@ TEST_F(WineRunTest, ADanglingDatabaseLinkCreatesNothing) {
   const auto onWindows = start({"BOARD", "7"});
   const ProcessEnd end = onWindows->waitForExit();
   EXPECT_FALSE(fs::exists(elsewhere));
-  SessionOptions linux;
-  linux.argv = {CDMARK_BINARY, "BOARD", "7"};
-  linux.workingDirectory = temp.path();
+  SessionOptions linux = linuxRun({"BOARD", "7"});
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), end);
   EXPECT_EQ(end, ProcessEnd::exitedWith(75)) << onWindows->screenText();
