@@ -29,6 +29,7 @@ int realMain(const std::vector<std::string>& words) {
   using cdmark::host::StandardStream;
   const std::unique_ptr<cdmark::host::FileSystem> files = cdmark::host::makeFileSystem();
   cdmark::farea::FareaOutput output;
+  output.writeOut = [](std::string_view text) { return writeAll(StandardStream::output, text); };
   const cdmark::EnvironmentNames names = cdmark::host::kEnvironmentNamesIgnoreCase
                                              ? cdmark::EnvironmentNames::caseBlind
                                              : cdmark::EnvironmentNames::exactCase;
@@ -36,9 +37,9 @@ int realMain(const std::vector<std::string>& words) {
       cdmark::host::localeUsesUtf8(),
       cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart(), names).has_value()};
   const int status = cdmark::farea::runFarea(words, *files, environment, output);
-  const bool outWritten = writeAll(StandardStream::output, output.out);
+  output.handOnOut();
   writeAll(StandardStream::error, output.err);
-  if (!outWritten) {
+  if (output.outWriteFailed) {
     writeAll(StandardStream::error, "farea: cannot write standard output\n");
     return static_cast<int>(cdmark::FailureCode::deviceFault);
   }

@@ -57,9 +57,12 @@ int planCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
 int listCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
                 const OutputOptions& options, FareaOutput& output) {
   BoardFile database(files, request.basePath, BoardFileKind::database);
+  const HandOnPiece handOn = output.writeOut ? HandOnPiece([&output] { output.handOnOut(); })
+                                             : HandOnPiece();
   listAreas(database, options, output.out,
             boardRefusal(request.basePath, database.areaCount(), comspecSet,
-                         backupIsTheDatabase(files, request.basePath)));
+                         backupIsTheDatabase(files, request.basePath)),
+            handOn);
   return farea_exit_status::success;
 }
 
@@ -91,6 +94,12 @@ int runCommand(const FareaRequest& request, host::FileSystem& files,
 }
 
 }  // namespace
+
+void FareaOutput::handOnOut() {
+  if (!writeOut || out.empty()) return;
+  if (!outWriteFailed && !writeOut(out)) outWriteFailed = true;
+  out.clear();
+}
 
 int runFarea(const std::vector<std::string>& words, host::FileSystem& files,
              const FareaEnvironment& environment, FareaOutput& output) {

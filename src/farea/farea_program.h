@@ -6,7 +6,9 @@
 // have, and the failure code (53 for a missing file, 76 for a missing MWORK, ...) when a file
 // cannot be opened or read.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/file_system.h"
@@ -22,6 +24,15 @@ inline constexpr int rejectedCommandLine = 2;
 struct FareaOutput {
   std::string out;
   std::string err;
+  // Set by a caller that writes standard output as it goes: a command that has found all it
+  // shows may then hand `out` on in pieces. It returns false when the text could not be
+  // written. Unset, `out` holds everything until the end.
+  std::function<bool(std::string_view)> writeOut;
+  // Whether a piece handed on could not be written: nothing more is written after it.
+  bool outWriteFailed = false;
+
+  // Hands on what `out` holds, when there is somewhere to hand it, and empties it.
+  void handOnOut();
 };
 
 // What farea takes from where it runs.

@@ -37,13 +37,12 @@ class InlineText1 {
 };
 
 // What a row needs, kept small: a listing holds one for every area of the board before it
-// knows how wide its columns are.
+// knows how wide its columns are. The area's number is its place in the listing.
 struct ListedArea {
-  std::int64_t number;
   InlineText1 text1;
   std::uint8_t areaFlags;
-  std::int16_t offlineCd;
   AreaState state;
+  std::int16_t offlineCd;
 };
 
 // The names of the set bits depend on the areaFlags byte alone, so each distinct byte is
@@ -104,11 +103,10 @@ struct Listing {
 
   bool boardRefused = false;
 
-  void add(std::int64_t n, const AreaRecord& record) {
-    ListedArea area{n, InlineText1(record), areaFlagsOf(record),
-                    record_fields::getOfflineCd(record),
-                    areaStateOf(markingVerdictOf(record), boardRefused)};
-    widths.number = std::max(widths.number, digitsOf(n));
+  void add(const AreaRecord& record) {
+    ListedArea area{InlineText1(record), areaFlagsOf(record),
+                    areaStateOf(markingVerdictOf(record), boardRefused),
+                    record_fields::getOfflineCd(record)};
     widths.text1 = std::max(widths.text1, glyphColumns(area.text1.view()));
     widths.flags = std::max(widths.flags, flagNames.of(record).size());
     widths.offlineCd = std::max(widths.offlineCd, digitsOf(area.offlineCd));
@@ -119,9 +117,9 @@ struct Listing {
 Listing listingOf(BoardFile& database, bool boardRefused) {
   Listing listing;
   listing.boardRefused = boardRefused;
+  listing.widths.number = std::max(listing.widths.number, digitsOf(database.areaCount()));
   listing.areas.reserve(static_cast<std::size_t>(database.areaCount()));
-  database.forEachArea(
-      [&listing](std::int64_t n, const AreaRecord& record) { listing.add(n, record); });
+  database.forEachArea([&listing](std::int64_t, const AreaRecord& record) { listing.add(record); });
   return listing;
 }
 
@@ -148,9 +146,10 @@ void appendHeadings(std::string& out, const ColumnWidths& widths) {
   out += '\n';
 }
 
-void appendRow(std::string& out, const ListedArea& area, const Listing& listing, bool utf8) {
+void appendRow(std::string& out, std::int64_t n, const ListedArea& area, const Listing& listing,
+               bool utf8) {
   const ColumnWidths& widths = listing.widths;
-  appendRightAligned(out, Decimal(area.number).view(), widths.number);
+  appendRightAligned(out, Decimal(n).view(), widths.number);
   out += kColumnGap;
   appendGlyphsPadded(out, area.text1.view(), widths.text1, utf8);
   out += kColumnGap;
@@ -162,15 +161,24 @@ void appendRow(std::string& out, const ListedArea& area, const Listing& listing,
   out += '\n';
 }
 
-void writeTable(const Listing& listing, bool utf8, std::string& out) {
+// A piece of the table handed on at a time: few writes, and a text small enough to stay in the
+// cache while it is filled.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+void writeTable(const Listing& listing, bool utf8, std::string& out, const HandOnPiece& handOn) {
   const ColumnWidths& widths = listing.widths;
-  // Room for every row at once (a UTF-8 glyph may take more), so the text is not moved as it
-  // grows.
+  // Room for a piece and one more row (a UTF-8 glyph may take more), or for every row when the
+  // table is held whole, so the text is not moved as it grows.
   const std::size_t rowColumns = widths.number + widths.text1 + widths.flags + widths.offlineCd +
                                  4 * std::string_view(kColumnGap).size() + kStateColumns;
-  out.reserve(out.size() + rowColumns * (listing.areas.size() + 1));
+  out.reserve(out.size() +
+              (handOn ? kPieceBytes + 2 * rowColumns : rowColumns * (listing.areas.size() + 1)));
   appendHeadings(out, widths);
-  for (const ListedArea& area : listing.areas) appendRow(out, area, listing, utf8);
+  std::int64_t n = 0;
+  for (const ListedArea& area : listing.areas) {
+    appendRow(out, ++n, area, listing, utf8);
+    if (handOn && out.size() >= kPieceBytes) handOn();
+  }
 }
 
 // The names of the set bits depend on the areaFlags byte alone: each list is made once.
@@ -224,7 +232,7 @@ void writeJson(BoardFile& database, bool boardRefused, std::string& out) {
 }  // namespace
 
 void listAreas(BoardFile& database, const OutputOptions& options, std::string& out,
-               const std::optional<Refusal>& refusal) {
+               const std::optional<Refusal>& refusal, const HandOnPiece& handOn) {
   if (options.json) {
     writeJson(database, refusal.has_value(), out);
     return;
@@ -233,7 +241,7 @@ void listAreas(BoardFile& database, const OutputOptions& options, std::string& o
     out += describeRefusal(*refusal) + ", whatever the CD number: no area would be marked.\n";
   }
   if (database.partialRecordBytes() > 0) out += partialRecordNote(database.partialRecordBytes());
-  writeTable(listingOf(database, refusal.has_value()), options.utf8, out);
+  writeTable(listingOf(database, refusal.has_value()), options.utf8, out, handOn);
 }
 
 }  // namespace cdmark::farea

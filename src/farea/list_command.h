@@ -4,6 +4,7 @@
 // as one JSON array of objects, one object per line. On a board cdmark refuses whatever the CD
 // number, the table says so first, and no area is one that would be marked.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,14 @@
 
 namespace cdmark::farea {
 
+// Called, once every area has been read, whenever the text holds a piece of the table: it may
+// take the text so far and empty it, so the table of the largest board (megabytes) is never
+// held whole. Nothing is handed on before the last area is read, so a read that fails leaves no
+// half table behind. The JSON array is held whole.
+using HandOnPiece = std::function<void()>;
+
 void listAreas(BoardFile& database, const OutputOptions& options, std::string& out,
-               const std::optional<Refusal>& refusal = std::nullopt);
+               const std::optional<Refusal>& refusal = std::nullopt,
+               const HandOnPiece& handOn = {});
 
 }  // namespace cdmark::farea

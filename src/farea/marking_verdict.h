@@ -17,7 +17,7 @@ MarkingVerdict markingVerdictOf(const AreaRecord& record);
 // One word for an area in a listing. An area already offline counts as offline whatever its
 // flag bit 1 says, since that is what it is on the board. On a board cdmark refuses, an area
 // the pass would mark is only eligible: no run marks it.
-enum class AreaState { wouldBeMarked, offline, notEligible, eligibleButRefused };
+enum class AreaState : std::uint8_t { wouldBeMarked, offline, notEligible, eligibleButRefused };
 
 AreaState areaStateOf(MarkingVerdict verdict);
 AreaState areaStateOf(MarkingVerdict verdict, bool boardRefused);

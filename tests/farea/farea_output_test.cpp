@@ -1,0 +1,142 @@
+// farea's standard output: a table handed on in pieces once every area is read, each piece
+// ending at a line end; a JSON array and anything found before a failure held back; and the real
+// program ending with the device fault when a piece cannot be written, writing nothing after it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_file_system.h"
+#include "farea/farea_board.h"
+#include "farea/farea_program.h"
+#include "host/make_file_system.h"
+
+namespace cdmark::farea_test {
+namespace {
+
+// Enough areas for a table of several pieces.
+constexpr int kManyAreas = 3000;
+
+void writeManyAreas(TestBoard& board) {
+  std::vector<AreaRecord> areas;
+  for (int n = 1; n <= kManyAreas; ++n) {
+    areas.push_back(boardArea("Area " + std::to_string(n), n % 2 == 0 ? kFlagBit1 : 0,
+                              static_cast<std::int16_t>(n % 100)));
+  }
+  board.writeDatabase(areas);
+}
+
+struct PiecedRun {
+  int status = -1;
+  std::vector<std::string> pieces;  // handed on while the command ran
+  farea::FareaOutput output;
+};
+
+PiecedRun runHandingOnPieces(const std::vector<std::string>& words, host::FileSystem& files) {
+  PiecedRun run;
+  run.output.writeOut = [&run](std::string_view text) {
+    run.pieces.emplace_back(text);
+    return true;
+  };
+  run.status = farea::runFarea(words, files, {}, run.output);
+  return run;
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) text += piece;
+  return text;
+}
+
+TEST(FareaOutputTest, ATableIsHandedOnInPiecesOfWholeLinesThatMakeTheWholeTable) {
+  TestBoard board;
+  writeManyAreas(board);
+  const FareaResult whole = runFareaWords({"list", board.base()});
+  const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
+
+  const PiecedRun pieced = runHandingOnPieces({"list", board.base()}, *files);
+
+  ASSERT_EQ(pieced.status, 0) << pieced.output.err;
+  ASSERT_GT(pieced.pieces.size(), 1u);
+  for (const std::string& piece : pieced.pieces) EXPECT_EQ(piece.back(), '\n');
+  EXPECT_EQ(joined(pieced.pieces) + pieced.output.out, whole.out);
+}
+
+TEST(FareaOutputTest, AJsonArrayIsHeldWholeUntilTheEnd) {
+  TestBoard board;
+  writeManyAreas(board);
+  const FareaResult whole = runFareaWords({"list", board.base(), "--json"});
+  const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
+
+  const PiecedRun pieced = runHandingOnPieces({"list", board.base(), "--json"}, *files);
+
+  ASSERT_EQ(pieced.status, 0) << pieced.output.err;
+  EXPECT_TRUE(pieced.pieces.empty());
+  EXPECT_EQ(pieced.output.out, whole.out);
+}
+
+// The table is only handed on once the last area is read: a read that fails midway leaves not
+// one row behind.
+TEST(FareaOutputTest, AReadThatFailsMidwayHandsNoPieceOn) {
+  fakes::FakeFileSystem files;
+  files.addDirectory("B\\MWORK");
+  files.setFile("B\\MWORK\\FAREA.DAT", std::vector<std::uint8_t>(4096 * kManyAreas, 0x20));
+  files.failCall(fakes::FileCall::readAt, 3, 31);  // general failure, after two transfers
+
+  const PiecedRun pieced = runHandingOnPieces({"list", "B"}, files);
+
+  EXPECT_EQ(pieced.status, 57);
+  EXPECT_TRUE(pieced.pieces.empty());
+  EXPECT_EQ(pieced.output.out, "");
+  EXPECT_NE(pieced.output.err.find("cannot read FAREA.DAT"), std::string::npos)
+      << pieced.output.err;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The real program, its second write failing (EIO) under strace: the first piece is in the
+// file, nothing is written after the failed one, and the run ends with the device fault's code.
+TEST(FareaOutputTest, APieceThatCannotBeWrittenEndsTheRunWithTheDeviceFaultAndNothingAfter) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  TestBoard board;
+  writeManyAreas(board);
+  const std::string whole = runFareaWords({"list", board.base()}).out;
+  const auto listing = board.root() / "listing.txt";
+  const auto errors = board.root() / "errors.txt";
+  const auto trace = board.root() / "trace.txt";
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -qq -e trace=write -e inject=write:error=EIO:"
+      "when=2 -o '" + trace.string() + "' '" CDMARK_FAREA_BINARY "' list '" + board.base() +
+      "' > '" + listing.string() + "' 2> '" + errors.string() + "'";
+
+  const int status = std::system(command.c_str());
+
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 57) << contentsOf(errors);
+  const std::string written = contentsOf(listing);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), '\n');
+  EXPECT_EQ(whole.compare(0, written.size(), written), 0);
+  EXPECT_LT(written.size(), whole.size());
+  EXPECT_NE(contentsOf(errors).find("farea: cannot write standard output"), std::string::npos);
+  std::istringstream traced(contentsOf(trace));
+  int standardOutputWrites = 0;
+  for (std::string line; std::getline(traced, line);) {
+    if (line.rfind("write(1,", 0) == 0) ++standardOutputWrites;
+  }
+  EXPECT_EQ(standardOutputWrites, 2) << contentsOf(trace);
+}
+
+}  // namespace
+}  // namespace cdmark::farea_test
