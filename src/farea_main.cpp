@@ -9,8 +9,8 @@
 
 #include "failure/failure_codes.h"
 #include "farea/farea_program.h"
-#include "host/locale_codeset.h"
 #include "host/environment_names.h"
+#include "host/locale_codeset.h"
 #include "host/make_file_system.h"
 #include "host/process_environment.h"
 #include "host/standard_streams.h"

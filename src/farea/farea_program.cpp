@@ -57,8 +57,8 @@ int planCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
 int listCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
                 const OutputOptions& options, FareaOutput& output) {
   BoardFile database(files, request.basePath, BoardFileKind::database);
-  const HandOnPiece handOn = output.writeOut ? HandOnPiece([&output] { output.handOnOut(); })
-                                             : HandOnPiece();
+  const HandOnPiece handOn =
+      output.writeOut ? HandOnPiece([&output] { output.handOnOut(); }) : HandOnPiece();
   listAreas(database, options, output.out,
             boardRefusal(request.basePath, database.areaCount(), comspecSet,
                          backupIsTheDatabase(files, request.basePath)),

@@ -28,8 +28,7 @@ void appendGlyphs(std::string& out, std::string_view text, bool utf8) {
   }
 }
 
-void appendGlyphsPadded(std::string& out, std::string_view text, std::size_t columns,
-                        bool utf8) {
+void appendGlyphsPadded(std::string& out, std::string_view text, std::size_t columns, bool utf8) {
   appendGlyphs(out, text, utf8);
   const std::size_t shown = glyphColumns(text);
   if (shown < columns) out.append(columns - shown, ' ');

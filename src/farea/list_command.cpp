@@ -1,16 +1,11 @@
 #include "farea/list_command.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string_view>
-#include <vector>
 
-#include "areadb/area_fields.h"
-#include "farea/flag_names.h"
+#include "farea/area_listing.h"
 #include "farea/glyph_output.h"
 #include "farea/json_writer.h"
 #include "farea/marking_verdict.h"
@@ -18,47 +13,20 @@
 namespace cdmark::farea {
 namespace {
 
-// The decoded text1 of an area, held in place: a listing keeps one for every area of the
-// board, and a string of its own for each would cost an allocation per area.
-class InlineText1 {
- public:
-  // text1 as its getter reads it, taken straight from the record.
-  explicit InlineText1(const AreaRecord& record) {
-    const std::string_view text = decodedTextFieldView(
-        std::span(record.bytes).subspan(area_layout::kText1.offset, area_layout::kText1.size));
-    length_ = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), bytes_.begin());
-  }
-  std::string_view view() const { return {bytes_.data(), length_}; }
+// A piece of the text handed on at a time: few writes, and a text small enough to stay in the
+// cache while it is filled.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
- private:
-  std::array<char, area_layout::kText1.size> bytes_;
-  std::uint8_t length_;
-};
+void handOnAFullPiece(const std::string& out, const HandOnPiece& handOn) {
+  if (handOn && out.size() >= kPieceBytes) handOn();
+}
 
-// What a row needs, kept small: a listing holds one for every area of the board before it
-// knows how wide its columns are. The area's number is its place in the listing.
-struct ListedArea {
-  InlineText1 text1;
-  std::uint8_t areaFlags;
-  AreaState state;
-  std::int16_t offlineCd;
-};
-
-// The names of the set bits depend on the areaFlags byte alone, so each distinct byte is
-// spelled once, from the first record that has it.
-class FlagNameSpellings {
- public:
-  const std::string& of(const AreaRecord& record) {
-    std::optional<std::string>& spelling = spellings_[areaFlagsOf(record)];
-    if (!spelling) spelling = joinedFlagNames(record);
-    return *spelling;
-  }
-  const std::string& of(std::uint8_t areaFlags) const { return *spellings_[areaFlags]; }
-
- private:
-  std::array<std::optional<std::string>, 256> spellings_;
-};
+// Room for a piece and a little more, or for everything when the text is held whole, so the
+// text is not moved again and again as it grows.
+void reserveRoom(std::string& out, const HandOnPiece& handOn, std::size_t bytesPerArea,
+                 std::size_t areas) {
+  out.reserve(out.size() + (handOn ? kPieceBytes + 2 * bytesPerArea : bytesPerArea * areas));
+}
 
 struct ColumnWidths {
   std::size_t number = 0;
@@ -92,35 +60,13 @@ class Decimal {
   char* end_;
 };
 
-std::size_t digitsOf(std::int64_t value) { return Decimal(value).view().size(); }
-
-struct Listing {
-  std::vector<ListedArea> areas;
-  FlagNameSpellings flagNames;
-  ColumnWidths widths{
-      std::string_view(kHeading.area).size(), std::string_view(kHeading.text1).size(),
-      std::string_view(kHeading.flags).size(), std::string_view(kHeading.offlineCd).size()};
-
-  bool boardRefused = false;
-
-  void add(const AreaRecord& record) {
-    ListedArea area{InlineText1(record), areaFlagsOf(record),
-                    areaStateOf(markingVerdictOf(record), boardRefused),
-                    record_fields::getOfflineCd(record)};
-    widths.text1 = std::max(widths.text1, glyphColumns(area.text1.view()));
-    widths.flags = std::max(widths.flags, flagNames.of(record).size());
-    widths.offlineCd = std::max(widths.offlineCd, digitsOf(area.offlineCd));
-    areas.push_back(std::move(area));
-  }
-};
-
-Listing listingOf(BoardFile& database, bool boardRefused) {
-  Listing listing;
-  listing.boardRefused = boardRefused;
-  listing.widths.number = std::max(listing.widths.number, digitsOf(database.areaCount()));
-  listing.areas.reserve(static_cast<std::size_t>(database.areaCount()));
-  database.forEachArea([&listing](std::int64_t, const AreaRecord& record) { listing.add(record); });
-  return listing;
+// Each column as wide as its heading or its widest entry.
+ColumnWidths widthsOf(const AreaListing& listing) {
+  return {std::max(std::string_view(kHeading.area).size(),
+                   Decimal(static_cast<std::int64_t>(listing.areas.size())).view().size()),
+          std::max(std::string_view(kHeading.text1).size(), listing.longestText1),
+          std::max(std::string_view(kHeading.flags).size(), listing.longestFlagNames),
+          std::max(std::string_view(kHeading.offlineCd).size(), listing.widestOfflineCd)};
 }
 
 void appendRightAligned(std::string& out, std::string_view value, std::size_t width) {
@@ -146,14 +92,13 @@ void appendHeadings(std::string& out, const ColumnWidths& widths) {
   out += '\n';
 }
 
-void appendRow(std::string& out, std::int64_t n, const ListedArea& area, const Listing& listing,
-               bool utf8) {
-  const ColumnWidths& widths = listing.widths;
+void appendRow(std::string& out, std::int64_t n, const ListedArea& area, const AreaListing& listing,
+               const ColumnWidths& widths, bool utf8) {
   appendRightAligned(out, Decimal(n).view(), widths.number);
   out += kColumnGap;
   appendGlyphsPadded(out, area.text1.view(), widths.text1, utf8);
   out += kColumnGap;
-  appendLeftAligned(out, listing.flagNames.of(area.areaFlags), widths.flags);
+  appendLeftAligned(out, listing.flagNames.joined(area.areaFlags), widths.flags);
   out += kColumnGap;
   appendRightAligned(out, Decimal(area.offlineCd).view(), widths.offlineCd);
   out += kColumnGap;
@@ -161,70 +106,51 @@ void appendRow(std::string& out, std::int64_t n, const ListedArea& area, const L
   out += '\n';
 }
 
-// A piece of the table handed on at a time: few writes, and a text small enough to stay in the
-// cache while it is filled.
-constexpr std::size_t kPieceBytes = 64 * 1024;
-
-void writeTable(const Listing& listing, bool utf8, std::string& out, const HandOnPiece& handOn) {
-  const ColumnWidths& widths = listing.widths;
-  // Room for a piece and one more row (a UTF-8 glyph may take more), or for every row when the
-  // table is held whole, so the text is not moved as it grows.
+void writeTable(const AreaListing& listing, bool utf8, std::string& out,
+                const HandOnPiece& handOn) {
+  const ColumnWidths widths = widthsOf(listing);
+  // A UTF-8 glyph may take more than a column: the room is a guess, not a bound.
   const std::size_t rowColumns = widths.number + widths.text1 + widths.flags + widths.offlineCd +
                                  4 * std::string_view(kColumnGap).size() + kStateColumns;
-  out.reserve(out.size() +
-              (handOn ? kPieceBytes + 2 * rowColumns : rowColumns * (listing.areas.size() + 1)));
+  reserveRoom(out, handOn, rowColumns, listing.areas.size() + 1);
   appendHeadings(out, widths);
   std::int64_t n = 0;
   for (const ListedArea& area : listing.areas) {
-    appendRow(out, ++n, area, listing, utf8);
-    if (handOn && out.size() >= kPieceBytes) handOn();
+    appendRow(out, ++n, area, listing, widths, utf8);
+    handOnAFullPiece(out, handOn);
   }
 }
 
-// The names of the set bits depend on the areaFlags byte alone: each list is made once.
-class FlagNameLists {
- public:
-  const std::vector<std::string>& of(const AreaRecord& record) {
-    std::optional<std::vector<std::string>>& names = lists_[areaFlagsOf(record)];
-    if (!names) names = setFlagNames(record);
-    return *names;
-  }
-
- private:
-  std::array<std::optional<std::vector<std::string>>, 256> lists_;
-};
-
-// About what one area takes in JSON, so the text is not moved again and again as it grows.
+// About what one area takes in JSON.
 constexpr std::size_t kJsonBytesPerArea = 128;
 
-void writeJsonArea(json::JsonWriter& json, FlagNameLists& flagNames, const AreaRecord& record,
-                   std::int64_t n, bool boardRefused) {
+void writeJsonArea(json::JsonWriter& json, std::int64_t n, const ListedArea& area,
+                   const AreaListing& listing) {
   json.beginObject();
   json.key("area");
   json.number(n);
   json.key("text1");
-  json.boardText(InlineText1(record).view());
+  json.boardText(area.text1.view());
   json.key("flags");
   json.beginArray();
-  for (const std::string& name : flagNames.of(record)) json.string(name);
+  for (const std::string& name : listing.flagNames.names(area.areaFlags)) json.string(name);
   json.endArray();
   json.key("offlineCd");
-  json.number(record_fields::getOfflineCd(record));
+  json.number(area.offlineCd);
   json.key("state");
-  json.string(stateName(areaStateOf(markingVerdictOf(record), boardRefused)));
+  json.string(stateName(area.state));
   json.endObject();
 }
 
-// Written as the records are read: nothing needs the whole board at once.
-void writeJson(BoardFile& database, bool boardRefused, std::string& out) {
-  out.reserve(out.size() + static_cast<std::size_t>(database.areaCount()) * kJsonBytesPerArea);
+void writeJson(const AreaListing& listing, std::string& out, const HandOnPiece& handOn) {
+  reserveRoom(out, handOn, kJsonBytesPerArea, listing.areas.size());
   json::JsonWriter json(out);
-  FlagNameLists flagNames;
   json.beginArray(true);
-  database.forEachArea(
-      [&json, &flagNames, boardRefused](std::int64_t n, const AreaRecord& record) {
-        writeJsonArea(json, flagNames, record, n, boardRefused);
-      });
+  std::int64_t n = 0;
+  for (const ListedArea& area : listing.areas) {
+    writeJsonArea(json, ++n, area, listing);
+    handOnAFullPiece(out, handOn);
+  }
   json.endArray();
   out += '\n';
 }
@@ -234,7 +160,7 @@ void writeJson(BoardFile& database, bool boardRefused, std::string& out) {
 void listAreas(BoardFile& database, const OutputOptions& options, std::string& out,
                const std::optional<Refusal>& refusal, const HandOnPiece& handOn) {
   if (options.json) {
-    writeJson(database, refusal.has_value(), out);
+    writeJson(listingOf(database, refusal.has_value()), out, handOn);
     return;
   }
   if (refusal) {

@@ -14,10 +14,10 @@
 
 namespace cdmark::farea {
 
-// Called, once every area has been read, whenever the text holds a piece of the table: it may
-// take the text so far and empty it, so the table of the largest board (megabytes) is never
-// held whole. Nothing is handed on before the last area is read, so a read that fails leaves no
-// half table behind. The JSON array is held whole.
+// Called, once every area has been read, whenever the text holds a piece of the table or the
+// array: it may take the text so far and empty it, so the listing of the largest board
+// (megabytes) is never held whole as text. Nothing is handed on before the last area is read,
+// so a read that fails leaves no half listing behind.
 using HandOnPiece = std::function<void()>;
 
 void listAreas(BoardFile& database, const OutputOptions& options, std::string& out,

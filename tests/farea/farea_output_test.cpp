@@ -1,6 +1,6 @@
-// farea's standard output: a table handed on in pieces once every area is read, each piece
-// ending at a line end; a JSON array and anything found before a failure held back; and the real
-// program ending with the device fault when a piece cannot be written, writing nothing after it.
+// farea's standard output: a listing handed on in pieces once every area is read, nothing of it
+// before, and the real program ending with the device fault when a piece cannot be written,
+// writing nothing after it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,48 +56,46 @@ std::string joined(const std::vector<std::string>& pieces) {
   return text;
 }
 
-TEST(FareaOutputTest, ATableIsHandedOnInPiecesOfWholeLinesThatMakeTheWholeTable) {
+// Both forms, each piece ending with a whole line of the table or a whole object of the array.
+TEST(FareaOutputTest, AListingIsHandedOnInPiecesOfWholeEntriesThatMakeTheWholeListing) {
   TestBoard board;
   writeManyAreas(board);
-  const FareaResult whole = runFareaWords({"list", board.base()});
   const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
+  for (const auto& [form, pieceEnd] :
+       {std::pair{std::string(), '\n'}, {std::string("--json"), '}'}}) {
+    SCOPED_TRACE(form);
+    std::vector<std::string> words = {"list", board.base()};
+    if (!form.empty()) words.push_back(form);
+    const FareaResult whole = runFareaWords(words);
 
-  const PiecedRun pieced = runHandingOnPieces({"list", board.base()}, *files);
+    const PiecedRun pieced = runHandingOnPieces(words, *files);
 
-  ASSERT_EQ(pieced.status, 0) << pieced.output.err;
-  ASSERT_GT(pieced.pieces.size(), 1u);
-  for (const std::string& piece : pieced.pieces) EXPECT_EQ(piece.back(), '\n');
-  EXPECT_EQ(joined(pieced.pieces) + pieced.output.out, whole.out);
+    ASSERT_EQ(pieced.status, 0) << pieced.output.err;
+    ASSERT_GT(pieced.pieces.size(), 1u);
+    for (const std::string& piece : pieced.pieces) EXPECT_EQ(piece.back(), pieceEnd);
+    EXPECT_EQ(joined(pieced.pieces) + pieced.output.out, whole.out);
+  }
 }
 
-TEST(FareaOutputTest, AJsonArrayIsHeldWholeUntilTheEnd) {
-  TestBoard board;
-  writeManyAreas(board);
-  const FareaResult whole = runFareaWords({"list", board.base(), "--json"});
-  const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
-
-  const PiecedRun pieced = runHandingOnPieces({"list", board.base(), "--json"}, *files);
-
-  ASSERT_EQ(pieced.status, 0) << pieced.output.err;
-  EXPECT_TRUE(pieced.pieces.empty());
-  EXPECT_EQ(pieced.output.out, whole.out);
-}
-
-// The table is only handed on once the last area is read: a read that fails midway leaves not
+// A listing is only handed on once the last area is read: a read that fails midway leaves not
 // one row behind.
 TEST(FareaOutputTest, AReadThatFailsMidwayHandsNoPieceOn) {
-  fakes::FakeFileSystem files;
-  files.addDirectory("B\\MWORK");
-  files.setFile("B\\MWORK\\FAREA.DAT", std::vector<std::uint8_t>(4096 * kManyAreas, 0x20));
-  files.failCall(fakes::FileCall::readAt, 3, 31);  // general failure, after two transfers
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"list", "B"}, {"list", "B", "--json"}}) {
+    SCOPED_TRACE(words.back());
+    fakes::FakeFileSystem files;
+    files.addDirectory("B\\MWORK");
+    files.setFile("B\\MWORK\\FAREA.DAT", std::vector<std::uint8_t>(4096 * kManyAreas, 0x20));
+    files.failCall(fakes::FileCall::readAt, 3, 31);  // general failure, after two transfers
 
-  const PiecedRun pieced = runHandingOnPieces({"list", "B"}, files);
+    const PiecedRun pieced = runHandingOnPieces(words, files);
 
-  EXPECT_EQ(pieced.status, 57);
-  EXPECT_TRUE(pieced.pieces.empty());
-  EXPECT_EQ(pieced.output.out, "");
-  EXPECT_NE(pieced.output.err.find("cannot read FAREA.DAT"), std::string::npos)
-      << pieced.output.err;
+    EXPECT_EQ(pieced.status, 57);
+    EXPECT_TRUE(pieced.pieces.empty());
+    EXPECT_EQ(pieced.output.out, "");
+    EXPECT_NE(pieced.output.err.find("cannot read FAREA.DAT"), std::string::npos)
+        << pieced.output.err;
+  }
 }
 
 std::string contentsOf(const std::filesystem::path& file) {
@@ -117,8 +115,9 @@ TEST(FareaOutputTest, APieceThatCannotBeWrittenEndsTheRunWithTheDeviceFaultAndNo
   const auto trace = board.root() / "trace.txt";
   const std::string command =
       "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -qq -e trace=write -e inject=write:error=EIO:"
-      "when=2 -o '" + trace.string() + "' '" CDMARK_FAREA_BINARY "' list '" + board.base() +
-      "' > '" + listing.string() + "' 2> '" + errors.string() + "'";
+      "when=2 -o '" +
+      trace.string() + "' '" CDMARK_FAREA_BINARY "' list '" + board.base() + "' > '" +
+      listing.string() + "' 2> '" + errors.string() + "'";
 
   const int status = std::system(command.c_str());
 

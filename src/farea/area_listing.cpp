@@ -1,0 +1,58 @@
+#include "farea/area_listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+
+#include "areadb/area_fields.h"
+#include "farea/flag_names.h"
+#include "farea/glyph_output.h"
+
+namespace cdmark::farea {
+
+InlineText1::InlineText1(const AreaRecord& record) {
+  const std::string_view text = decodedTextFieldView(
+      std::span(record.bytes).subspan(area_layout::kText1.offset, area_layout::kText1.size));
+  length_ = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), bytes_.begin());
+}
+
+void FlagNames::meet(const AreaRecord& record) {
+  const std::uint8_t areaFlags = areaFlagsOf(record);
+  if (joined_[areaFlags]) return;
+  joined_[areaFlags] = joinedFlagNames(record);
+  names_[areaFlags] = setFlagNames(record);
+}
+
+namespace {
+
+std::size_t charactersOf(std::int16_t value) {
+  char digits[8];
+  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                  digits);
+}
+
+void add(AreaListing& listing, const AreaRecord& record, bool boardRefused) {
+  const ListedArea area{InlineText1(record), areaFlagsOf(record),
+                        areaStateOf(markingVerdictOf(record), boardRefused),
+                        record_fields::getOfflineCd(record)};
+  listing.flagNames.meet(record);
+  listing.longestText1 = std::max(listing.longestText1, glyphColumns(area.text1.view()));
+  listing.longestFlagNames =
+      std::max(listing.longestFlagNames, listing.flagNames.joined(area.areaFlags).size());
+  listing.widestOfflineCd = std::max(listing.widestOfflineCd, charactersOf(area.offlineCd));
+  listing.areas.push_back(area);
+}
+
+}  // namespace
+
+AreaListing listingOf(BoardFile& database, bool boardRefused) {
+  AreaListing listing;
+  listing.areas.reserve(static_cast<std::size_t>(database.areaCount()));
+  database.forEachArea([&listing, boardRefused](std::int64_t, const AreaRecord& record) {
+    add(listing, record, boardRefused);
+  });
+  return listing;
+}
+
+}  // namespace cdmark::farea
