@@ -1,5 +1,7 @@
 #include "farea/marking_verdict.h"
 
+#include <charconv>
+
 namespace cdmark::farea {
 
 MarkingVerdict markingVerdictOf(const AreaRecord& record) {
@@ -37,10 +39,12 @@ void appendStateDescription(std::string& out, AreaState state, std::int16_t offl
     case AreaState::wouldBeMarked:
       out += "would be marked";
       return;
-    case AreaState::offline:
+    case AreaState::offline: {
       out += "offline on CD ";
-      out += std::to_string(offlineCd);
+      char digits[8];
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, offlineCd).ptr);
       return;
+    }
     case AreaState::eligibleButRefused:
       out += "eligible, but cdmark refuses the board";
       return;
