@@ -1,5 +1,7 @@
 #include "farea/json_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -74,10 +76,22 @@ void JsonWriter::appendEscaped(char32_t codePoint) {
 namespace {
 
 // A byte that stands for itself inside a JSON string: UTF-8 beyond ASCII and printable ASCII
-// other than the quote and the backslash.
-bool passesUnescaped(unsigned char byte) {
-  return byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
-}
+// other than the quote and the backslash. Looked up: every key and string of a listing passes
+// through here, some 300,000 of them on the largest board.
+constexpr std::array<bool, 256> kPassesUnescaped = [] {
+  std::array<bool, 256> passes{};
+  for (int byte = 0; byte < 256; ++byte) {
+    passes[byte] = byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
+  }
+  return passes;
+}();
+
+bool passesUnescaped(unsigned char byte) { return kPassesUnescaped[byte]; }
+
+bool isPlain(char c) { return passesUnescaped(static_cast<unsigned char>(c)); }
+
+// Printable ASCII other than the quote and the backslash: its own glyph, and unescaped.
+bool isPlainAscii(char c) { return static_cast<unsigned char>(c) < 0x80 && isPlain(c); }
 
 }  // namespace
 
@@ -85,15 +99,14 @@ bool passesUnescaped(unsigned char byte) {
 // reserves are escaped.
 void JsonWriter::appendQuoted(std::string_view utf8) {
   out_ += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (passesUnescaped(byte)) continue;
-    out_.append(utf8, start, i - start);
-    appendEscaped(byte);
-    start = i + 1;
+  while (!utf8.empty()) {
+    const auto plainEnd = std::find_if_not(utf8.begin(), utf8.end(), isPlain);
+    out_.append(utf8.begin(), plainEnd);
+    utf8.remove_prefix(static_cast<std::size_t>(plainEnd - utf8.begin()));
+    if (utf8.empty()) break;
+    appendEscaped(static_cast<unsigned char>(utf8.front()));
+    utf8.remove_prefix(1);
   }
-  out_.append(utf8, start, utf8.size() - start);
   out_ += '"';
 }
 
@@ -105,14 +118,15 @@ void JsonWriter::string(std::string_view utf8) {
 void JsonWriter::boardText(std::string_view cp437) {
   beforeValue();
   out_ += '"';
-  for (const char c : cp437) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    // Printable ASCII is its own glyph.
-    if (byte < 0x80 && passesUnescaped(byte)) {
-      out_ += c;
-    } else {
-      appendEscaped(byte == 0x00 ? char32_t{0} : glyphFor(byte));
-    }
+  // Printable ASCII is its own glyph, and goes out a run at a time.
+  while (!cp437.empty()) {
+    const auto plainEnd = std::find_if_not(cp437.begin(), cp437.end(), isPlainAscii);
+    out_.append(cp437.begin(), plainEnd);
+    cp437.remove_prefix(static_cast<std::size_t>(plainEnd - cp437.begin()));
+    if (cp437.empty()) break;
+    const auto byte = static_cast<std::uint8_t>(cp437.front());
+    appendEscaped(byte == 0x00 ? char32_t{0} : glyphFor(byte));
+    cp437.remove_prefix(1);
   }
   out_ += '"';
 }
