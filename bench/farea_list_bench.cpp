@@ -2,7 +2,9 @@
 // the file once. Four figures, each the median of several warm rounds, taken in turns: the file
 // read once in 1 MiB pieces, the real farea binary listing it into a file as a table and as
 // JSON, and the table listed in process. The goals: the table within 1.5 x the read, the JSON
-// within 2 x.
+// within 2 x, each judged on the median of the rounds' own ratios: the speed of a read from the
+// page cache drifts on a shared host, and a ratio taken within one round keeps most of the
+// drift out of it.
 //
 //   farea_list_bench [FAREA [AREAS [ROUNDS]]]
 
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
   const std::string self = std::filesystem::canonical("/proc/self/exe").parent_path().string();
   const std::string farea = argc > 1 ? argv[1] : self + "/../farea";
   const int areas = argc > 2 ? std::atoi(argv[2]) : 32767;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
 
   const auto scratch =
       std::filesystem::temp_directory_path() / ("farea-bench-" + std::to_string(::getpid()));
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
   readOnce(database);  // warm: every round reads from the page cache
 
   std::vector<double> reads, binaryLists, jsonLists, inProcessLists, startUps;
+  std::vector<double> binaryRatios, jsonRatios;
   std::size_t bytes = 0;
   for (int round = 0; round < rounds; ++round) {
     reads.push_back(readOnce(database));
@@ -139,27 +142,31 @@ int main(int argc, char** argv) {
     jsonLists.push_back(runFareaList(farea, board, listing, true));
     inProcessLists.push_back(listInProcess(board, bytes));
     startUps.push_back(runFareaList(farea, oneAreaBoard, listing, false));
+    binaryRatios.push_back(binaryLists.back() / reads.back());
+    jsonRatios.push_back(jsonLists.back() / reads.back());
   }
   const double read = median(reads);
   const double binary = median(binaryLists);
   const double json = median(jsonLists);
   const double inProcess = median(inProcessLists);
   const double startUp = median(startUps);
+  const double binaryRatio = median(binaryRatios);
+  const double jsonRatio = median(jsonRatios);
   std::filesystem::remove_all(scratch);
 
   std::printf("areas %d (%.0f MiB), %d rounds, medians:\n", areas,
               static_cast<double>(areas) * kRecordSize / (1 << 20), rounds);
   std::printf("  read the file once      %8.1f ms\n", read * 1e3);
-  std::printf("  farea list > file       %8.1f ms  (%.2f x the read)\n", binary * 1e3,
-              binary / read);
-  std::printf("  farea list --json > file%8.1f ms  (%.2f x the read)\n", json * 1e3,
-              json / read);
+  std::printf("  farea list > file       %8.1f ms  (%.2f x the read; a round's own: %.2f x)\n",
+              binary * 1e3, binary / read, binaryRatio);
+  std::printf("  farea list --json > file%8.1f ms  (%.2f x the read; a round's own: %.2f x)\n",
+              json * 1e3, json / read, jsonRatio);
   std::printf("  list in process         %8.1f ms  (%.2f x the read, %zu bytes of listing)\n",
               inProcess * 1e3, inProcess / read, bytes);
   std::printf("  farea list of 1 area    %8.1f ms  (start and end of the program)\n",
               startUp * 1e3);
-  const bool tableMet = binary <= kTableGoal * read;
-  const bool jsonMet = json <= kJsonGoal * read;
+  const bool tableMet = binaryRatio <= kTableGoal;
+  const bool jsonMet = jsonRatio <= kJsonGoal;
   std::printf("goals: farea list within %.1f x the read: %s; --json within %.1f x: %s\n",
               kTableGoal, tableMet ? "met" : "NOT met", kJsonGoal, jsonMet ? "met" : "NOT met");
   return tableMet && jsonMet ? 0 : 1;
