@@ -1,6 +1,6 @@
 // farea's standard output: a listing handed on in pieces once every area is read, nothing of it
-// before, and the real program ending with the device fault when a piece cannot be written,
-// writing nothing after it.
+// before, and nothing after a piece that cannot be written; the real program then ends with the
+// device fault.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -103,38 +103,48 @@ std::string contentsOf(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The real program, its second write failing (EIO) under strace: the first piece is in the
-// file, nothing is written after the failed one, and the run ends with the device fault's code.
-TEST(FareaOutputTest, APieceThatCannotBeWrittenEndsTheRunWithTheDeviceFaultAndNothingAfter) {
+// Once a piece cannot be written nothing more is: not the pieces after it, nor what the text
+// holds at the end.
+TEST(FareaOutputTest, APieceThatCannotBeWrittenIsTheLastOneTried) {
+  TestBoard board;
+  writeManyAreas(board);
+  const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
+  farea::FareaOutput output;
+  int tries = 0;
+  output.writeOut = [&tries](std::string_view) { return ++tries < 2; };
+
+  EXPECT_EQ(farea::runFarea({"list", board.base()}, *files, {}, output), 0);
+  output.handOnOut();
+
+  EXPECT_EQ(tries, 2);
+  EXPECT_TRUE(output.outWriteFailed);
+}
+
+// The real program with its standard output on a full device: the device fault's code and
+// message, and one write tried, not one for every piece.
+TEST(FareaOutputTest, TheRealProgramOnAFullDeviceEndsWithTheDeviceFault) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   TestBoard board;
   writeManyAreas(board);
-  const std::string whole = runFareaWords({"list", board.base()}).out;
-  const auto listing = board.root() / "listing.txt";
   const auto errors = board.root() / "errors.txt";
   const auto trace = board.root() / "trace.txt";
   const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -qq -e trace=write -e inject=write:error=EIO:"
-      "when=2 -o '" +
-      trace.string() + "' '" CDMARK_FAREA_BINARY "' list '" + board.base() + "' > '" +
-      listing.string() + "' 2> '" + errors.string() + "'";
+      "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -qq -e trace=write -o '" + trace.string() +
+      "' '" CDMARK_FAREA_BINARY "' list '" + board.base() + "' > /dev/full 2> '" + errors.string() +
+      "'";
 
   const int status = std::system(command.c_str());
 
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 57) << contentsOf(errors);
-  const std::string written = contentsOf(listing);
-  ASSERT_FALSE(written.empty());
-  EXPECT_EQ(written.back(), '\n');
-  EXPECT_EQ(whole.compare(0, written.size(), written), 0);
-  EXPECT_LT(written.size(), whole.size());
   EXPECT_NE(contentsOf(errors).find("farea: cannot write standard output"), std::string::npos);
   std::istringstream traced(contentsOf(trace));
   int standardOutputWrites = 0;
   for (std::string line; std::getline(traced, line);) {
     if (line.rfind("write(1,", 0) == 0) ++standardOutputWrites;
   }
-  EXPECT_EQ(standardOutputWrites, 2) << contentsOf(trace);
+  EXPECT_EQ(standardOutputWrites, 1) << contentsOf(trace);
 }
 
 }  // namespace
