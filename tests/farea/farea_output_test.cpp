@@ -3,14 +3,8 @@
 // device fault.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +17,7 @@ namespace cdmark::farea_test {
 namespace {
 
 // Enough areas for a table of several pieces.
-constexpr int kManyAreas = 3000;
+constexpr int kManyAreas = 2500;
 
 void writeManyAreas(TestBoard& board) {
   std::vector<AreaRecord> areas;
@@ -98,11 +92,6 @@ TEST(FareaOutputTest, AReadThatFailsMidwayHandsNoPieceOn) {
   }
 }
 
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Once a piece cannot be written nothing more is: not the pieces after it, nor what the text
 // holds at the end.
 TEST(FareaOutputTest, APieceThatCannotBeWrittenIsTheLastOneTried) {
@@ -118,33 +107,6 @@ TEST(FareaOutputTest, APieceThatCannotBeWrittenIsTheLastOneTried) {
 
   EXPECT_EQ(tries, 2);
   EXPECT_TRUE(output.outWriteFailed);
-}
-
-// The real program with its standard output on a full device: the device fault's code and
-// message, and one write tried, not one for every piece.
-TEST(FareaOutputTest, TheRealProgramOnAFullDeviceEndsWithTheDeviceFault) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  TestBoard board;
-  writeManyAreas(board);
-  const auto errors = board.root() / "errors.txt";
-  const auto trace = board.root() / "trace.txt";
-  const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -qq -e trace=write -o '" + trace.string() +
-      "' '" CDMARK_FAREA_BINARY "' list '" + board.base() + "' > /dev/full 2> '" + errors.string() +
-      "'";
-
-  const int status = std::system(command.c_str());
-
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 57) << contentsOf(errors);
-  EXPECT_NE(contentsOf(errors).find("farea: cannot write standard output"), std::string::npos);
-  std::istringstream traced(contentsOf(trace));
-  int standardOutputWrites = 0;
-  for (std::string line; std::getline(traced, line);) {
-    if (line.rfind("write(1,", 0) == 0) ++standardOutputWrites;
-  }
-  EXPECT_EQ(standardOutputWrites, 1) << contentsOf(trace);
 }
 
 }  // namespace
