@@ -6,8 +6,8 @@ namespace cdmark {
 
 CellDisplay::CellDisplay(host::ConsoleCells& cells) : cells_(cells) {}
 
-void CellDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
-  for (const ScreenChange& change : changes) apply(change);
+void CellDisplay::show(const ScreenModel& screen, const ScreenChanges& changes) {
+  for (const ScreenChange& change : changes.list()) apply(changes, change);
   writeRun();
   placeCursor(screen);
 }
@@ -18,7 +18,7 @@ void CellDisplay::showCursor(const ScreenModel& screen) { placeCursor(screen); }
 
 void CellDisplay::finish(const ScreenModel& screen) { placeCursor(screen); }
 
-void CellDisplay::apply(const ScreenChange& change) {
+void CellDisplay::apply(const ScreenChanges& changes, const ScreenChange& change) {
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
       run_.clear();
@@ -28,26 +28,32 @@ void CellDisplay::apply(const ScreenChange& change) {
       writeRun();
       cells_.scrollUp();
       break;
-    case ScreenChange::Kind::cellWritten: {
-      const bool continuesRun = !run_.empty() && change.row == runRow_ &&
-                                change.column == runColumn_ + static_cast<int>(run_.size());
-      if (!continuesRun) {
-        writeRun();
-        runColumn_ = change.column;
-        runRow_ = change.row;
-      }
-      if (!cursorHidden_) {
-        cells_.setCursorVisible(false);
-        cursorHidden_ = true;
-      }
-      // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
-      run_.push_back(static_cast<char16_t>(glyphFor(change.byte)));
+    case ScreenChange::Kind::textWritten:
+      addText(change, changes.textOf(change));
       break;
-    }
     case ScreenChange::Kind::rowAdvanced:
     case ScreenChange::Kind::cursorPlaced:
       // The cursor follows the model once, after the item.
       break;
+  }
+}
+
+// A text that goes on where the run ends (the cursor was put back there in between) joins it.
+void CellDisplay::addText(const ScreenChange& change, std::string_view text) {
+  const bool continuesRun = !run_.empty() && change.row == runRow_ &&
+                            change.column == runColumn_ + static_cast<int>(run_.size());
+  if (!continuesRun) {
+    writeRun();
+    runColumn_ = change.column;
+    runRow_ = change.row;
+  }
+  if (!cursorHidden_) {
+    cells_.setCursorVisible(false);
+    cursorHidden_ = true;
+  }
+  // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
+  for (const char byte : text) {
+    run_.push_back(static_cast<char16_t>(glyphFor(static_cast<std::uint8_t>(byte))));
   }
 }
 

@@ -4,8 +4,8 @@
 // the console's window, so another program's output scrolls with it. The cursor is hidden
 // while an item is drawn and shown where the model's cursor stands afterwards.
 
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/screen_display.h"
 #include "host/console_cells.h"
@@ -16,13 +16,14 @@ class CellDisplay : public ScreenDisplay {
  public:
   explicit CellDisplay(host::ConsoleCells& cells);
 
-  void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  void show(const ScreenModel& screen, const ScreenChanges& changes) override;
   void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
 
  private:
-  void apply(const ScreenChange& change);
+  void apply(const ScreenChanges& changes, const ScreenChange& change);
+  void addText(const ScreenChange& change, std::string_view text);
   void writeRun();
   void placeCursor(const ScreenModel& screen);
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-#include <vector>
 
 #include "console/cell_display.h"
 #include "console/key_reader.h"
@@ -81,7 +80,7 @@ struct Console::State {
   }
 
   void putBytes(const Text& bytes) {
-    for (char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
+    screen.putText(bytes);
   }
 
   void placeItem(const Text& item) {
@@ -121,7 +120,7 @@ struct Console::State {
 
   ConsoleServices services;
   ScreenModel screen;
-  std::vector<ScreenChange> changes;
+  ScreenChanges changes;
   std::unique_ptr<ScreenDisplay> display;
   KeyReader keys;
 };

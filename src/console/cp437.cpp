@@ -1,5 +1,6 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -109,6 +110,21 @@ void appendGlyph(std::string& out, std::uint8_t byte, bool utf8) {
     appendUtf8(out, glyph);
   } else {
     out.push_back(isPrintableAscii(glyph) ? static_cast<char>(glyph) : '?');
+  }
+}
+
+void appendGlyphs(std::string& out, std::string_view bytes, bool utf8) {
+  const auto ownGlyph = [](char byte) {
+    return isPrintableAscii(static_cast<char32_t>(static_cast<unsigned char>(byte)));
+  };
+  while (!bytes.empty()) {
+    const auto asItStands = static_cast<std::size_t>(
+        std::find_if_not(bytes.begin(), bytes.end(), ownGlyph) - bytes.begin());
+    out.append(bytes.substr(0, asItStands));
+    bytes.remove_prefix(asItStands);
+    if (bytes.empty()) return;
+    appendGlyph(out, static_cast<std::uint8_t>(bytes.front()), utf8);
+    bytes.remove_prefix(1);
   }
 }
 

@@ -23,5 +23,8 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // What shows the byte on a terminal: its glyph in UTF-8, or, on a terminal without UTF-8, the
 // glyph when it is printable ASCII and '?' otherwise.
 void appendGlyph(std::string& out, std::uint8_t byte, bool utf8);
+// The glyphs of the bytes one after another; printable ASCII, its own glyph in UTF-8 and without
+// it, goes out as it stands, a stretch at a time.
+void appendGlyphs(std::string& out, std::string_view bytes, bool utf8);
 
 }  // namespace cdmark

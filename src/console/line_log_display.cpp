@@ -20,8 +20,8 @@ LineLogDisplay::LineLogDisplay(host::Terminal& terminal, int columns, int rows)
   blankAll();
 }
 
-void LineLogDisplay::show(const ScreenModel&, std::span<const ScreenChange> changes) {
-  for (const ScreenChange& change : changes) apply(change);
+void LineLogDisplay::show(const ScreenModel&, const ScreenChanges& changes) {
+  for (const ScreenChange& change : changes.list()) apply(changes, change);
 }
 
 void LineLogDisplay::showCursor(const ScreenModel&) {}
@@ -30,17 +30,17 @@ void LineLogDisplay::finish(const ScreenModel&) {
   if (cursorRowState().unlogged) logCursorRow();
 }
 
-void LineLogDisplay::apply(const ScreenChange& change) {
+void LineLogDisplay::apply(const ScreenChanges& changes, const ScreenChange& change) {
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
       if (cursorRowState().unlogged) logCursorRow();
       blankAll();
       cursorRow_ = 1;
       break;
-    case ScreenChange::Kind::cellWritten:
+    case ScreenChange::Kind::textWritten:
       moveToRow(change.row);
-      rows_[static_cast<std::size_t>(change.row - 1)][static_cast<std::size_t>(change.column - 1)] =
-          static_cast<char>(change.byte);
+      rows_[static_cast<std::size_t>(change.row - 1)].replace(
+          static_cast<std::size_t>(change.column - 1), change.textLength, changes.textOf(change));
       cursorRowState().unlogged = true;
       break;
     case ScreenChange::Kind::scrolled:

@@ -6,7 +6,6 @@
 // Each row is logged once for what it holds: a row left again with nothing new written into it
 // (the cursor put back on it after a command's output) is not logged a second time.
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,14 @@ class LineLogDisplay : public ScreenDisplay {
  public:
   LineLogDisplay(host::Terminal& terminal, int columns, int rows);
 
-  void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  void show(const ScreenModel& screen, const ScreenChanges& changes) override;
   // Rows are logged as the cursor leaves them: nothing is ever owed.
   void flush(const ScreenModel&) override {}
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
 
  private:
-  void apply(const ScreenChange& change);
+  void apply(const ScreenChanges& changes, const ScreenChange& change);
   void moveToRow(int row);
   void logCursorRow();
   void leaveCursorRow();

@@ -6,9 +6,9 @@ namespace cdmark {
 
 LineTerminalDisplay::LineTerminalDisplay(host::Terminal& terminal) : terminal_(terminal) {}
 
-void LineTerminalDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
+void LineTerminalDisplay::show(const ScreenModel& screen, const ScreenChanges& changes) {
   std::string out;
-  for (const ScreenChange& change : changes) apply(out, screen, change);
+  for (const ScreenChange& change : changes.list()) apply(out, screen, changes, change);
   if (screen.cursorRow() == lineRow_) moveToColumn(out, screen, screen.cursorColumn());
   terminal_.write(out);
 }
@@ -24,15 +24,15 @@ void LineTerminalDisplay::finish(const ScreenModel&) {
 }
 
 void LineTerminalDisplay::apply(std::string& out, const ScreenModel& screen,
-                                const ScreenChange& change) {
+                                const ScreenChanges& changes, const ScreenChange& change) {
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
       // Such a terminal cannot be cleared: the screen starts on a line of its own.
       if (column_ > 1) startLine(out);
       lineRow_ = 1;
       break;
-    case ScreenChange::Kind::cellWritten:
-      writeCell(out, screen, change.column, change.row, change.byte);
+    case ScreenChange::Kind::textWritten:
+      writeText(out, screen, change, changes.textOf(change));
       break;
     case ScreenChange::Kind::rowAdvanced:
       leaveLine(out);
@@ -43,23 +43,23 @@ void LineTerminalDisplay::apply(std::string& out, const ScreenModel& screen,
       lineRow_ = screen.rows();
       break;
     case ScreenChange::Kind::cursorPlaced:
-      // Followed when the next cell is written.
+      // Followed when the next text is written.
       if (change.row != lineRow_) putElsewhere_ = true;
       break;
   }
 }
 
-void LineTerminalDisplay::writeCell(std::string& out, const ScreenModel& screen, int column,
-                                    int row, std::uint8_t byte) {
-  if (row != lineRow_) {
+void LineTerminalDisplay::writeText(std::string& out, const ScreenModel& screen,
+                                    const ScreenChange& change, std::string_view text) {
+  if (change.row != lineRow_) {
     // Another row: a line of its own, unless the terminal's line has nothing on it yet.
     if (column_ != 1) startLine(out);
-    lineRow_ = row;
+    lineRow_ = change.row;
     putElsewhere_ = false;
   }
-  moveToColumn(out, screen, column);
-  appendGlyph(out, byte, terminal_.controls().utf8);
-  ++column_;
+  moveToColumn(out, screen, change.column);
+  appendGlyphs(out, text, terminal_.controls().utf8);
+  column_ += static_cast<int>(text.size());
 }
 
 // Back by backspaces, on by writing what the row holds in between.

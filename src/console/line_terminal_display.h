@@ -6,8 +6,8 @@
 // earlier row (the program's output going on over another program's) goes on in the line the
 // terminal stands in: such a terminal cannot go back.
 
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/screen_display.h"
 #include "host/terminal.h"
@@ -18,16 +18,17 @@ class LineTerminalDisplay : public ScreenDisplay {
  public:
   explicit LineTerminalDisplay(host::Terminal& terminal);
 
-  void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  void show(const ScreenModel& screen, const ScreenChanges& changes) override;
   // Every change goes out with the operation that made it: nothing is ever owed.
   void flush(const ScreenModel&) override {}
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
 
  private:
-  void apply(std::string& out, const ScreenModel& screen, const ScreenChange& change);
-  void writeCell(std::string& out, const ScreenModel& screen, int column, int row,
-                 std::uint8_t byte);
+  void apply(std::string& out, const ScreenModel& screen, const ScreenChanges& changes,
+             const ScreenChange& change);
+  void writeText(std::string& out, const ScreenModel& screen, const ScreenChange& change,
+                 std::string_view text);
   void moveToColumn(std::string& out, const ScreenModel& screen, int column);
   void leaveLine(std::string& out);
   void startLine(std::string& out);

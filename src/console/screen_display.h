@@ -4,8 +4,6 @@
 // display is told what each operation changed and redraws from the model only when the
 // terminal asks for it (a resize, a continue after a stop).
 
-#include <span>
-
 #include "console/screen_model.h"
 #include "host/terminal.h"
 
@@ -16,7 +14,7 @@ class ScreenDisplay {
   virtual ~ScreenDisplay() = default;
 
   // What one operation changed, oldest first; `screen` is the model after it.
-  virtual void show(const ScreenModel& screen, std::span<const ScreenChange> changes) = 0;
+  virtual void show(const ScreenModel& screen, const ScreenChanges& changes) = 0;
   // Whatever the display still owes the screen given out, before the console waits.
   virtual void flush(const ScreenModel& screen) = 0;
   // The visible cursor put where the output stands and shown, before another program writes.

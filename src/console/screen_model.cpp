@@ -29,19 +29,30 @@ void ScreenModel::clear() {
   cursorColumn_ = 1;
   cursorRow_ = 1;
   wrapPending_ = false;
-  changes_.push_back({ScreenChange::Kind::cleared});
+  changes_.list_.push_back({ScreenChange::Kind::cleared});
 }
 
 void ScreenModel::putByte(std::uint8_t byte) {
-  settlePendingWrap();
-  writeCell(byte);
-  if (cursorColumn_ < columns_) {
-    ++cursorColumn_;
-  } else if (cursorRow_ < rows_) {
-    advanceRow();
-  } else {
-    // The bottom-right cell: scrolling now would leave a text that ends there a row too high.
-    wrapPending_ = true;
+  const char stored = static_cast<char>(byte);
+  putText(std::string_view(&stored, 1));
+}
+
+void ScreenModel::putText(std::string_view bytes) {
+  while (!bytes.empty()) {
+    settlePendingWrap();
+    const auto room = static_cast<std::size_t>(columns_ - cursorColumn_ + 1);
+    const std::string_view share = bytes.substr(0, room);
+    bytes.remove_prefix(share.size());
+    writeCells(share);
+    if (share.size() < room) {
+      cursorColumn_ += static_cast<int>(share.size());
+    } else if (cursorRow_ < rows_) {
+      advanceRow();
+    } else {
+      // The bottom-right cell: scrolling now would leave a text that ends there a row too high.
+      cursorColumn_ = columns_;
+      wrapPending_ = true;
+    }
   }
 }
 
@@ -64,27 +75,28 @@ void ScreenModel::stepBackAndBlank() {
   } else if (cursorRow_ > 1) {
     --cursorRow_;
     cursorColumn_ = columns_;
-    changes_.push_back({ScreenChange::Kind::cursorPlaced, cursorColumn_, cursorRow_});
+    changes_.list_.push_back({ScreenChange::Kind::cursorPlaced, cursorColumn_, cursorRow_});
   }
-  writeCell(kBlank);
+  const char blank = static_cast<char>(kBlank);
+  writeCells(std::string_view(&blank, 1));
 }
 
 void ScreenModel::placeCursor(int column, int row, bool wrapPending) {
   cursorColumn_ = std::clamp(column, 1, columns_);
   cursorRow_ = std::clamp(row, 1, rows_);
   wrapPending_ = wrapPending && cursorColumn_ == columns_ && cursorRow_ == rows_;
-  changes_.push_back({ScreenChange::Kind::cursorPlaced, cursorColumn_, cursorRow_});
+  changes_.list_.push_back({ScreenChange::Kind::cursorPlaced, cursorColumn_, cursorRow_});
 }
 
-std::vector<ScreenChange> ScreenModel::takeChanges() {
-  std::vector<ScreenChange> taken;
-  taken.swap(changes_);
+ScreenChanges ScreenModel::takeChanges() {
+  ScreenChanges taken;
+  std::swap(taken, changes_);
   return taken;
 }
 
-void ScreenModel::takeChanges(std::vector<ScreenChange>& taken) {
+void ScreenModel::takeChanges(ScreenChanges& taken) {
   taken.clear();
-  taken.swap(changes_);
+  std::swap(taken, changes_);
 }
 
 void ScreenModel::settlePendingWrap() {
@@ -97,7 +109,7 @@ void ScreenModel::settlePendingWrap() {
 void ScreenModel::advanceRow() {
   cursorColumn_ = 1;
   ++cursorRow_;
-  changes_.push_back({ScreenChange::Kind::rowAdvanced, cursorColumn_, cursorRow_});
+  changes_.list_.push_back({ScreenChange::Kind::rowAdvanced, cursorColumn_, cursorRow_});
 }
 
 // The old top row becomes the new bottom row, blanked.
@@ -105,12 +117,33 @@ void ScreenModel::scrollUp() {
   const auto top = cells_.begin() + static_cast<std::ptrdiff_t>(indexOf(1, 1));
   std::fill(top, top + columns_, Cell{});
   topRow_ = topRow_ + 1 == rows_ ? 0 : topRow_ + 1;
-  changes_.push_back({ScreenChange::Kind::scrolled});
+  changes_.list_.push_back({ScreenChange::Kind::scrolled});
 }
 
-void ScreenModel::writeCell(std::uint8_t byte) {
-  cellAt(cursorColumn_, cursorRow_) = Cell{byte, kGreyOnBlack};
-  changes_.push_back({ScreenChange::Kind::cellWritten, cursorColumn_, cursorRow_, byte});
+// The cells of a row lie side by side in the store.
+void ScreenModel::writeCells(std::string_view bytes) {
+  Cell* cell = &cellAt(cursorColumn_, cursorRow_);
+  for (const char byte : bytes) *cell++ = Cell{static_cast<std::uint8_t>(byte), kGreyOnBlack};
+  recordText(bytes);
+}
+
+// Bytes written just after the last change's text, on its row and with nothing done between,
+// lengthen that text: its bytes are the last in the store.
+void ScreenModel::recordText(std::string_view bytes) {
+  std::vector<ScreenChange>& list = changes_.list_;
+  std::string& store = changes_.text_;
+  const bool lengthensLast = !list.empty() && list.back().kind == ScreenChange::Kind::textWritten &&
+                             list.back().row == cursorRow_ &&
+                             list.back().column + static_cast<int>(list.back().textLength) ==
+                                 cursorColumn_;
+  if (lengthensLast) {
+    list.back().textLength += static_cast<std::uint32_t>(bytes.size());
+  } else {
+    list.push_back({ScreenChange::Kind::textWritten, cursorColumn_, cursorRow_,
+                    static_cast<std::uint32_t>(store.size()),
+                    static_cast<std::uint32_t>(bytes.size())});
+  }
+  store.append(bytes);
 }
 
 bool needsLineEndBefore(const ScreenModel& screen, std::size_t itemLength) {

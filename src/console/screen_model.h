@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "console/screen_changes.h"
 
 namespace cdmark {
 
@@ -20,22 +23,6 @@ struct Cell {
   std::uint8_t byte = kBlank;
   std::uint8_t attribute = kGreyOnBlack;
   friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-// One change of the screen, in the order it happened. Columns and rows count from 1.
-struct ScreenChange {
-  enum class Kind : std::uint8_t {
-    cleared,       // every cell blank, cursor at the top-left corner
-    cellWritten,   // `byte` stored at column, row
-    scrolled,      // rows 2 to H moved up one, a blank row H brought in
-    rowAdvanced,   // the cursor went on to column 1 of the next row, without a scroll
-    cursorPlaced,  // the cursor was put somewhere else (column, row) without writing
-  };
-  Kind kind;
-  int column = 0;
-  int row = 0;
-  std::uint8_t byte = 0;
-  friend bool operator==(const ScreenChange&, const ScreenChange&) = default;
 };
 
 class ScreenModel {
@@ -57,6 +44,8 @@ class ScreenModel {
   // Stores the byte at the cursor and moves on, wrapping after column W and scrolling below row H
   // (a scroll owed by a pending wrap comes first).
   void putByte(std::uint8_t byte);
+  // The bytes one after another as putByte stores them, a row's share at a time.
+  void putText(std::string_view bytes);
   // The cursor to column 1 of the next row, scrolling on the last; a pending wrap scrolls first.
   void endLine();
   // The cursor back one cell (to the end of the row above from column 1), that cell blanked.
@@ -64,10 +53,11 @@ class ScreenModel {
   // Puts the cursor where an earlier output stood; a wrap can only be pending in the last cell.
   void placeCursor(int column, int row, bool wrapPending);
 
-  // The changes since the last take, oldest first.
-  std::vector<ScreenChange> takeChanges();
+  // The changes since the last take, oldest first. The model keeps only these: its memory
+  // beyond the cells grows with what was done since the last take, never with the whole run.
+  ScreenChanges takeChanges();
   // The same into `taken`, whose room the model keeps for the changes to come.
-  void takeChanges(std::vector<ScreenChange>& taken);
+  void takeChanges(ScreenChanges& taken);
 
  private:
   std::size_t indexOf(int column, int row) const;
@@ -75,7 +65,9 @@ class ScreenModel {
   void settlePendingWrap();
   void advanceRow();
   void scrollUp();
-  void writeCell(std::uint8_t byte);
+  // Stores the bytes from the cursor on, within its row; the cursor does not move.
+  void writeCells(std::string_view bytes);
+  void recordText(std::string_view bytes);
 
   int columns_;
   int rows_;
@@ -85,7 +77,7 @@ class ScreenModel {
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   bool wrapPending_ = false;
-  std::vector<ScreenChange> changes_;
+  ScreenChanges changes_;
 };
 
 // The whole-item rule: an item that would run past column W and fits on one row starts on a

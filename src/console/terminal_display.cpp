@@ -1,15 +1,17 @@
 #include "console/terminal_display.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/cp437.h"
 
 namespace cdmark {
 namespace {
 
-bool draws(std::span<const ScreenChange> changes) {
-  return std::any_of(changes.begin(), changes.end(), [](const ScreenChange& change) {
-    return change.kind == ScreenChange::Kind::cellWritten ||
+bool draws(const ScreenChanges& changes) {
+  const std::span<const ScreenChange> list = changes.list();
+  return std::any_of(list.begin(), list.end(), [](const ScreenChange& change) {
+    return change.kind == ScreenChange::Kind::textWritten ||
            change.kind == ScreenChange::Kind::cleared;
   });
 }
@@ -26,8 +28,8 @@ host::ScreenSize atLeastOneCell(host::ScreenSize size) {
 TerminalDisplay::TerminalDisplay(host::Terminal& terminal)
     : terminal_(terminal), terminalSize_(atLeastOneCell(terminal.size())) {}
 
-void TerminalDisplay::show(const ScreenModel& screen, std::span<const ScreenChange> changes) {
-  for (const ScreenChange& change : changes) appendChange(screen, change);
+void TerminalDisplay::show(const ScreenModel& screen, const ScreenChanges& changes) {
+  for (const ScreenChange& change : changes.list()) appendChange(screen, changes, change);
   if (followCursor(screen) || wholeScreenOwed_) {
     appendWholeScreen(screen);
     writeOwed(screen, beforeDrawing());
@@ -101,7 +103,8 @@ void TerminalDisplay::writeOwed(const ScreenModel& screen, std::string_view befo
   cursorOwed_ = false;
 }
 
-void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange& change) {
+void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChanges& changes,
+                                   const ScreenChange& change) {
   if (wholeScreenOwed_) return;  // the model's final state goes out instead
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
@@ -111,8 +114,8 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
     case ScreenChange::Kind::scrolled:
       appendScroll(screen);
       break;
-    case ScreenChange::Kind::cellWritten:
-      appendCell(screen, change);
+    case ScreenChange::Kind::textWritten:
+      appendText(screen, change, changes.textOf(change));
       break;
     case ScreenChange::Kind::rowAdvanced:
       appendRowAdvance(screen, change);
@@ -159,19 +162,20 @@ void TerminalDisplay::appendRowAdvance(const ScreenModel& screen, const ScreenCh
   terminalCursor_ = Place{1, target->row};
 }
 
-void TerminalDisplay::appendCell(const ScreenModel& screen, const ScreenChange& change) {
-  const std::optional<Place> cell = placeOf(screen, change.column, change.row);
-  if (!cell) return;  // cut off: the terminal is too small for it
-  if (terminalCursor_ != *cell) owed_ += moveTo(screen, cell->row, cell->column);
-  // Printable ASCII is its own glyph, in UTF-8 and without it.
-  if (change.byte >= 0x20 && change.byte < 0x7F) {
-    owed_.push_back(static_cast<char>(change.byte));
-  } else {
-    appendGlyph(owed_, change.byte, terminal_.controls().utf8);
-  }
+// Each cell of a text lies just after the one before, so once the cursor stands at its first
+// shown cell no further move is needed; cells past the terminal's last column are cut off.
+void TerminalDisplay::appendText(const ScreenModel& screen, const ScreenChange& change,
+                                 std::string_view text) {
+  const std::optional<Place> first = placeOf(screen, change.column, change.row);
+  if (!first) return;  // cut off: the terminal is too small for it
+  const auto shown = std::min(text.size(),
+                              static_cast<std::size_t>(terminalSize_.columns - first->column + 1));
+  if (terminalCursor_ != *first) owed_ += moveTo(screen, first->row, first->column);
+  appendGlyphs(owed_, text.substr(0, shown), terminal_.controls().utf8);
+  const int last = first->column + static_cast<int>(shown) - 1;
   // After the last column terminals differ (some wrap at once, some wait): place it anew.
-  if (cell->column < std::min(screen.columns(), terminalSize_.columns)) {
-    terminalCursor_ = Place{cell->column + 1, cell->row};
+  if (last < std::min(screen.columns(), terminalSize_.columns)) {
+    terminalCursor_ = Place{last + 1, first->row};
   } else {
     terminalCursor_.reset();
   }

@@ -18,7 +18,6 @@
 // terminal with more rows the model's scrolls are kept to its own rows by a scroll region.
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +31,7 @@ class TerminalDisplay : public ScreenDisplay {
  public:
   explicit TerminalDisplay(host::Terminal& terminal);
 
-  void show(const ScreenModel& screen, std::span<const ScreenChange> changes) override;
+  void show(const ScreenModel& screen, const ScreenChanges& changes) override;
   void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
@@ -46,9 +45,10 @@ class TerminalDisplay : public ScreenDisplay {
     friend bool operator==(const Place&, const Place&) = default;
   };
 
-  void appendChange(const ScreenModel& screen, const ScreenChange& change);
+  void appendChange(const ScreenModel& screen, const ScreenChanges& changes,
+                    const ScreenChange& change);
   void appendScroll(const ScreenModel& screen);
-  void appendCell(const ScreenModel& screen, const ScreenChange& change);
+  void appendText(const ScreenModel& screen, const ScreenChange& change, std::string_view text);
   void appendWholeScreen(const ScreenModel& screen);
   void appendRowAdvance(const ScreenModel& screen, const ScreenChange& change);
   void appendCursorAtOutput(std::string& out, const ScreenModel& screen);

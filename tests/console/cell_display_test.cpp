@@ -42,7 +42,7 @@ class CellDisplayTest : public ::testing::Test {
     mirror();
   }
   void mirror() {
-    const std::vector<ScreenChange> changes = screen.takeChanges();
+    const ScreenChanges changes = screen.takeChanges();
     display.show(screen, changes);
   }
 

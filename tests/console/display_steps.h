@@ -3,7 +3,6 @@
 // taken and handed to the display. The display tests drive their display through these.
 
 #include <string>
-#include <vector>
 
 #include "console/screen_display.h"
 #include "console/screen_model.h"
@@ -12,7 +11,7 @@
 namespace cdmark::testing {
 
 inline void showChanges(ScreenModel& screen, ScreenDisplay& display) {
-  const std::vector<ScreenChange> changes = screen.takeChanges();
+  const ScreenChanges changes = screen.takeChanges();
   display.show(screen, changes);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen_rows.h"
@@ -10,11 +12,12 @@
 namespace cdmark {
 namespace {
 
+using testing::changeLines;
 using testing::CursorAt;
 using testing::cursorOf;
 using testing::putText;
 using testing::rowText;
-using Kind = ScreenChange::Kind;
+using Lines = std::vector<std::string>;
 
 struct ItemRuleCase {
   const char* name;
@@ -114,9 +117,8 @@ TEST(ScreenModelLineEnd, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
   EXPECT_EQ(cursorOf(screen), (CursorAt{80, 25, true}));
   EXPECT_EQ(rowText(screen, 25), std::string(80, 'x'));
   EXPECT_EQ(rowText(screen, 24), "above");
-  for (const ScreenChange& change : screen.takeChanges()) {
-    EXPECT_NE(change.kind, Kind::scrolled);
-  }
+  EXPECT_EQ(changeLines(screen.takeChanges()), Lines{"text 1,25 '" + std::string(80, 'x') + "'"})
+      << "no scroll yet";
 
   screen.endLine();
   EXPECT_EQ(rowText(screen, 22), "above");
@@ -124,8 +126,7 @@ TEST(ScreenModelLineEnd, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
   EXPECT_EQ(rowText(screen, 24), "");
   EXPECT_EQ(rowText(screen, 25), "");
   EXPECT_EQ(cursorOf(screen), (CursorAt{1, 25}));
-  const std::vector<ScreenChange> expected = {{Kind::scrolled}, {Kind::scrolled}};
-  EXPECT_EQ(screen.takeChanges(), expected);
+  EXPECT_EQ(changeLines(screen.takeChanges()), (Lines{"scroll", "scroll"}));
 }
 
 TEST(ScreenModelLineEnd, OnTheLastRowScrollsOnce) {
@@ -181,18 +182,108 @@ TEST(ScreenModelLineEnd, ManyScrollsKeepEveryRowInItsPlace) {
   EXPECT_EQ(rowText(screen, 3), "g");
 }
 
-TEST(ScreenModelChanges, RecordWritesWrapsAndScrollsInOrder) {
-  ScreenModel screen(3, 2);
-  putText(screen, "abcdefg");
-  const std::vector<ScreenChange> expected = {
-      {Kind::cellWritten, 1, 1, 'a'}, {Kind::cellWritten, 2, 1, 'b'},
-      {Kind::cellWritten, 3, 1, 'c'}, {Kind::rowAdvanced, 1, 2},
-      {Kind::cellWritten, 1, 2, 'd'}, {Kind::cellWritten, 2, 2, 'e'},
-      {Kind::cellWritten, 3, 2, 'f'}, {Kind::scrolled},
-      {Kind::cellWritten, 1, 2, 'g'},
+// How the console writes (a text at a time) and how the line editor does (a byte at a time).
+using Put = void (*)(ScreenModel&, std::string_view);
+
+void putWhole(ScreenModel& screen, std::string_view bytes) { screen.putText(bytes); }
+
+void putByteByByte(ScreenModel& screen, std::string_view bytes) {
+  for (const char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
+}
+
+struct ChangesCase {
+  const char* name;
+  // On a screen of 3 x 2; only the changes since the last take count.
+  void (*steps)(ScreenModel&, Put put);
+  Lines changes;
+};
+
+// Bytes written one after another on one row are one change; a wrap, a scroll, a placement of
+// the cursor or a step back ends it, and so does a take.
+TEST(ScreenModelChanges, RecordARunOfTextAsOneChange) {
+  const std::vector<ChangesCase> cases = {
+      {"a run that ends at the right edge, then a row advance",
+       [](ScreenModel& screen, Put put) { put(screen, "abc"); },
+       {"text 1,1 'abc'", "advance 1,2"}},
+      {"a run broken by a wrap and by a scroll",
+       [](ScreenModel& screen, Put put) { put(screen, "abcdefg"); },
+       {"text 1,1 'abc'", "advance 1,2", "text 1,2 'def'", "scroll", "text 1,2 'g'"}},
+      {"a run up to the bottom-right cell leaves the scroll pending",
+       [](ScreenModel& screen, Put put) {
+         screen.placeCursor(2, 2, false);
+         put(screen, "ab");
+       },
+       {"cursor 2,2", "text 2,2 'ab'"}},
+      {"a run after a pending wrap starts after the scroll",
+       [](ScreenModel& screen, Put put) {
+         screen.placeCursor(2, 2, false);
+         put(screen, "ab");
+         screen.takeChanges();
+         put(screen, "cd");
+       },
+       {"scroll", "text 1,2 'cd'"}},
+      {"a step back and blank inside a run",
+       [](ScreenModel& screen, Put put) {
+         put(screen, "ab");
+         screen.stepBackAndBlank();
+         put(screen, "c");
+       },
+       {"text 1,1 'ab'", "text 2,1 ' '", "text 2,1 'c'"}},
+      {"a cursor placed where it stood still ends the run",
+       [](ScreenModel& screen, Put put) {
+         put(screen, "a");
+         screen.placeCursor(2, 1, false);
+         put(screen, "b");
+       },
+       {"text 1,1 'a'", "cursor 2,1", "text 2,1 'b'"}},
+      {"a line end and a clear end it too",
+       [](ScreenModel& screen, Put put) {
+         put(screen, "a");
+         screen.endLine();
+         put(screen, "b");
+         screen.clear();
+         put(screen, "c");
+       },
+       {"text 1,1 'a'", "advance 1,2", "text 1,2 'b'", "clear", "text 1,1 'c'"}},
+      {"a run across a take is two, the second from the take on",
+       [](ScreenModel& screen, Put put) {
+         put(screen, "a");
+         screen.takeChanges();
+         put(screen, "b");
+       },
+       {"text 2,1 'b'"}},
+      {"texts written one after another make one run",
+       [](ScreenModel& screen, Put put) {
+         put(screen, "a");
+         put(screen, "");
+         put(screen, "b");
+       },
+       {"text 1,1 'ab'"}},
   };
-  EXPECT_EQ(screen.takeChanges(), expected);
-  EXPECT_TRUE(screen.takeChanges().empty());
+  for (const ChangesCase& c : cases) {
+    for (const Put put : {putWhole, putByteByByte}) {
+      SCOPED_TRACE(std::string(c.name) + (put == putWhole ? ", put whole" : ", byte by byte"));
+      ScreenModel screen(3, 2);
+      c.steps(screen, put);
+      EXPECT_EQ(changeLines(screen.takeChanges()), c.changes);
+      EXPECT_TRUE(screen.takeChanges().empty());
+    }
+  }
+}
+
+// The bytes of the texts taken go with them: what the model keeps starts afresh, in the room
+// handed back.
+TEST(ScreenModelChanges, ATakeEmptiesTheByteStoreIntoTheTaker) {
+  ScreenModel screen(80, 25);
+  ScreenChanges taken;
+  putText(screen, "first");
+  screen.takeChanges(taken);
+  putText(screen, " second");
+  EXPECT_EQ(changeLines(taken), Lines{"text 1,1 'first'"});
+  screen.takeChanges(taken);
+  ASSERT_EQ(taken.list().size(), 1u);
+  EXPECT_EQ(taken.list()[0].textStart, 0u);
+  EXPECT_EQ(taken.textOf(taken.list()[0]), " second");
 }
 
 TEST(ScreenModelClear, BlanksEveryCellAndHomesTheCursor) {
@@ -206,7 +297,7 @@ TEST(ScreenModelClear, BlanksEveryCellAndHomesTheCursor) {
     }
   }
   EXPECT_EQ(cursorOf(screen), (CursorAt{1, 1}));
-  EXPECT_EQ(screen.takeChanges(), std::vector<ScreenChange>{{Kind::cleared}});
+  EXPECT_EQ(changeLines(screen.takeChanges()), Lines{"clear"});
 }
 
 struct StepBackCase {
@@ -228,13 +319,14 @@ TEST(ScreenModelStepBack, MovesBackOneCellAndBlanksIt) {
     screen.takeChanges();
     screen.stepBackAndBlank();
     EXPECT_EQ(cursorOf(screen), c.to) << c.name;
-    std::vector<ScreenChange> cellsWritten;
-    for (const ScreenChange& change : screen.takeChanges()) {
-      EXPECT_NE(change.kind, Kind::scrolled) << c.name;
-      if (change.kind == Kind::cellWritten) cellsWritten.push_back(change);
+    Lines texts;
+    for (const std::string& line : changeLines(screen.takeChanges())) {
+      EXPECT_NE(line, "scroll") << c.name;
+      if (line.starts_with("text")) texts.push_back(line);
     }
-    const std::vector<ScreenChange> blanked = {{Kind::cellWritten, c.to.column, c.to.row, kBlank}};
-    EXPECT_EQ(cellsWritten, blanked) << c.name;
+    const std::string blanked =
+        "text " + std::to_string(c.to.column) + "," + std::to_string(c.to.row) + " ' '";
+    EXPECT_EQ(texts, Lines{blanked}) << c.name;
   }
 }
 

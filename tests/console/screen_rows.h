@@ -1,9 +1,10 @@
 #pragma once
-// Reading the screen model back in tests: a row as its bytes, trailing blanks dropped.
+// Reading the screen model back in tests: a row as its bytes, trailing blanks dropped, and the
+// changes as lines.
 
-#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/screen_model.h"
 
@@ -33,8 +34,32 @@ inline CursorAt cursorOf(const ScreenModel& screen) {
   return {screen.cursorColumn(), screen.cursorRow(), screen.wrapPending()};
 }
 
-inline void putText(ScreenModel& screen, const std::string& text) {
-  for (char byte : text) screen.putByte(static_cast<std::uint8_t>(byte));
+inline void putText(ScreenModel& screen, const std::string& text) { screen.putText(text); }
+
+// Each change as one line: "clear", "text 3,2 'abc'", "scroll", "advance 1,2", "cursor 4,2".
+inline std::vector<std::string> changeLines(const ScreenChanges& changes) {
+  std::vector<std::string> lines;
+  for (const ScreenChange& change : changes.list()) {
+    const std::string at = std::to_string(change.column) + "," + std::to_string(change.row);
+    switch (change.kind) {
+      case ScreenChange::Kind::cleared:
+        lines.push_back("clear");
+        break;
+      case ScreenChange::Kind::textWritten:
+        lines.push_back("text " + at + " '" + std::string(changes.textOf(change)) + "'");
+        break;
+      case ScreenChange::Kind::scrolled:
+        lines.push_back("scroll");
+        break;
+      case ScreenChange::Kind::rowAdvanced:
+        lines.push_back("advance " + at);
+        break;
+      case ScreenChange::Kind::cursorPlaced:
+        lines.push_back("cursor " + at);
+        break;
+    }
+  }
+  return lines;
 }
 
 }  // namespace cdmark::testing
