@@ -38,7 +38,7 @@ class RecordingCells : public host::ConsoleCells {
 class CellDisplayTest : public ::testing::Test {
  protected:
   void put(const std::string& bytes) {
-    for (const char byte : bytes) screen.putByte(static_cast<std::uint8_t>(byte));
+    screen.putText(bytes);
     mirror();
   }
   void mirror() {
@@ -93,6 +93,65 @@ TEST_F(CellDisplayTest, ALineEndOnlyMovesTheCursor) {
   screen.endLine();
   mirror();
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"cursor 1,2"}));
+}
+
+struct RunCase {
+  const char* name;
+  // On a screen of 5 x 3: what went before (shown, its calls forgotten), then the operation.
+  void (*before)(ScreenModel&);
+  void (*operation)(ScreenModel&);
+  std::vector<std::string> calls;
+};
+
+void nothingBefore(ScreenModel&) {}
+
+// What one operation that writes texts brings to the console's cells.
+TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
+  const std::vector<RunCase> cases = {
+      {"a run that ends at the right edge", nothingBefore,
+       [](ScreenModel& screen) { screen.putText("abcde"); },
+       {"hide", "write 1,1 abcde", "cursor 1,2", "show"}},
+      {"a run after a pending wrap, once the window scrolled",
+       [](ScreenModel& screen) {
+         screen.placeCursor(4, 3, false);
+         screen.putText("!?");
+       },
+       [](ScreenModel& screen) { screen.putText("xy"); },
+       {"scroll", "hide", "write 1,3 xy", "cursor 3,3", "show"}},
+      {"a step back and blank inside a run", nothingBefore,
+       [](ScreenModel& screen) {
+         screen.putText("abc");
+         screen.stepBackAndBlank();
+         screen.putText("d");
+       },
+       {"hide", "write 1,1 abc", "write 3,1  ", "write 3,1 d", "cursor 4,1", "show"}},
+      {"a text that goes on where the cursor was put back joins the run", nothingBefore,
+       [](ScreenModel& screen) {
+         screen.putText("ab");
+         screen.placeCursor(3, 1, false);
+         screen.putText("c");
+       },
+       {"hide", "write 1,1 abc", "cursor 4,1", "show"}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel screen{5, 3};
+    RecordingCells cells;
+    CellDisplay display{cells};
+    c.before(screen);
+    display.show(screen, screen.takeChanges());
+    cells.calls.clear();
+    c.operation(screen);
+    display.show(screen, screen.takeChanges());
+    EXPECT_EQ(cells.calls, c.calls);
+  }
+}
+
+TEST_F(CellDisplayTest, ARunAcrossTwoOperationsIsTwoWrites) {
+  put("ab");
+  put("cd");
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 ab", "cursor 3,1", "show",
+                                                   "hide", "write 3,1 cd", "cursor 5,1", "show"}));
 }
 
 }  // namespace

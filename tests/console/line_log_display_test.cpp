@@ -82,6 +82,15 @@ TEST_F(LineLogDisplayTest, DropsTrailingBlanksAndWritesGlyphsAsText) {
   EXPECT_EQ(terminal.logLines.back(), "?!");
 }
 
+TEST_F(LineLogDisplayTest, LogsARowAsTheLastOfItsRunsLeftIt) {
+  putText(screen, "Go? yx");
+  screen.stepBackAndBlank();
+  putText(screen, "es");
+  screen.endLine();
+  show();
+  EXPECT_EQ(terminal.logLines, Lines{"Go? yes"});
+}
+
 TEST_F(LineLogDisplayTest, DoesNotLogARowTwiceWhenTheOutputGoesBackToIt) {
   print("Backing");
   endLine();

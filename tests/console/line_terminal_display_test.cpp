@@ -74,6 +74,14 @@ std::vector<LineCase> lineCases() {
          show();
        },
        "Go? yx\b \bs"},
+      {"StepBackInsideARunOfOneOperation",
+       [](ScreenModel& screen, const auto& show) {
+         putText(screen, "Go? yx");
+         screen.stepBackAndBlank();
+         putText(screen, "s");
+         show();
+       },
+       "Go? yx\b \bs"},
       {"CursorPutBackOnAnEarlierRowGoesOnInTheLineItStandsIn",
        [](ScreenModel& screen, const auto& show) {
          putText(screen, "Backing");

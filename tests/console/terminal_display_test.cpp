@@ -108,6 +108,57 @@ TEST_F(TerminalDisplayTest, AnItemAfterALineEndCarriesTheLineEndAndNoNeedlessPla
   EXPECT_EQ(terminal.writes[1], "<hide>\r\ncd<show>");
 }
 
+struct RunCase {
+  const char* name;
+  // On a screen and a terminal of 10 x 3: what went before (shown), then the operation.
+  void (*before)(ScreenModel&);
+  void (*operation)(ScreenModel&);
+  std::string sent;  // for the operation
+};
+
+void nothingBefore(ScreenModel&) {}
+
+// A run of text goes out as its glyphs after at most one placement; the terminal's cursor is
+// known after it unless it ended in the last column.
+TEST(TerminalDisplayRuns, SendEachRunAfterOnePlacementAtMost) {
+  const std::vector<RunCase> cases = {
+      {"a run that ends at the right edge", nothingBefore,
+       [](ScreenModel& screen) { putText(screen, "abcdefghij"); },
+       "<hide><grey><1;1>abcdefghij<2;1><show>"},
+      {"a run after a pending wrap, the cursor shown in the last cell till then",
+       [](ScreenModel& screen) {
+         screen.placeCursor(9, 3, false);
+         putText(screen, "ab");
+       },
+       [](ScreenModel& screen) { putText(screen, "cd"); }, "<hide>\r\ncd<show>"},
+      {"a step back and blank inside a run", nothingBefore,
+       [](ScreenModel& screen) {
+         putText(screen, "abc");
+         screen.stepBackAndBlank();
+         putText(screen, "d");
+       },
+       "<hide><grey><1;1>abc<1;3> <1;3>d<show>"},
+      {"a run across two operations goes on with no placement",
+       [](ScreenModel& screen) { putText(screen, "ab"); },
+       [](ScreenModel& screen) { putText(screen, "cd"); }, "<hide>cd<show>"},
+      {"glyphs and printable ASCII mixed in one run", nothingBefore,
+       [](ScreenModel& screen) { putText(screen, "a\x01\xB0 b"); },
+       "<hide><grey><1;1>a\xE2\x98\xBA\xE2\x96\x91 b<show>"},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeTerminal terminal{{10, 3}};
+    ScreenModel screen{10, 3};
+    TerminalDisplay display{terminal};
+    c.before(screen);
+    testing::showChanges(screen, display);
+    terminal.writes.clear();
+    c.operation(screen);
+    testing::showChanges(screen, display);
+    EXPECT_EQ(terminal.allWritten(), c.sent);
+  }
+}
+
 TEST_F(TerminalDisplayTest, ShowsTheCursorAtTheOutputBeforeAnotherProgramWrites) {
   putText(screen, "abc");
   show();
@@ -165,6 +216,14 @@ TEST_F(TerminalDisplayResizeTest, NarrowerTerminalCutsEveryRowAndLaterCells) {
   terminal.writes.clear();
   print("!!");  // columns 6 and 7: off the terminal, and the cursor stays in its last column
   EXPECT_EQ(terminal.allWritten(), "<hide><show>") << "the colours are in force";
+}
+
+TEST_F(TerminalDisplayResizeTest, NarrowerTerminalCutsARunAtItsLastColumn) {
+  print("ab");
+  display.repaint(screen, {4, 4});
+  terminal.writes.clear();
+  print("cdef");
+  EXPECT_EQ(terminal.allWritten(), "<hide>cd<1;4><show>");
 }
 
 TEST_F(TerminalDisplayResizeTest, ShorterTerminalShowsTheRowsUpToTheCursor) {
