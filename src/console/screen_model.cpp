@@ -1,7 +1,6 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace cdmark {
 
@@ -90,13 +89,14 @@ void ScreenModel::placeCursor(int column, int row, bool wrapPending) {
 
 ScreenChanges ScreenModel::takeChanges() {
   ScreenChanges taken;
-  std::swap(taken, changes_);
+  takeChanges(taken);
   return taken;
 }
 
 void ScreenModel::takeChanges(ScreenChanges& taken) {
   taken.clear();
-  std::swap(taken, changes_);
+  taken.list_.swap(changes_.list_);
+  taken.text_.swap(changes_.text_);
 }
 
 void ScreenModel::settlePendingWrap() {
