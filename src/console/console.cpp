@@ -79,9 +79,7 @@ struct Console::State {
     endProgram(exit_status::brokenOff);
   }
 
-  void putBytes(const Text& bytes) {
-    screen.putText(bytes);
-  }
+  void putBytes(const Text& bytes) { screen.putText(bytes); }
 
   void placeItem(const Text& item) {
     if (needsLineEndBefore(screen, item.size())) screen.endLine();

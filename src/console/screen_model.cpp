@@ -132,10 +132,10 @@ void ScreenModel::writeCells(std::string_view bytes) {
 void ScreenModel::recordText(std::string_view bytes) {
   std::vector<ScreenChange>& list = changes_.list_;
   std::string& store = changes_.text_;
-  const bool lengthensLast = !list.empty() && list.back().kind == ScreenChange::Kind::textWritten &&
-                             list.back().row == cursorRow_ &&
-                             list.back().column + static_cast<int>(list.back().textLength) ==
-                                 cursorColumn_;
+  const bool lengthensLast =
+      !list.empty() && list.back().kind == ScreenChange::Kind::textWritten &&
+      list.back().row == cursorRow_ &&
+      list.back().column + static_cast<int>(list.back().textLength) == cursorColumn_;
   if (lengthensLast) {
     list.back().textLength += static_cast<std::uint32_t>(bytes.size());
   } else {

@@ -168,8 +168,8 @@ void TerminalDisplay::appendText(const ScreenModel& screen, const ScreenChange& 
                                  std::string_view text) {
   const std::optional<Place> first = placeOf(screen, change.column, change.row);
   if (!first) return;  // cut off: the terminal is too small for it
-  const auto shown = std::min(text.size(),
-                              static_cast<std::size_t>(terminalSize_.columns - first->column + 1));
+  const auto shown =
+      std::min(text.size(), static_cast<std::size_t>(terminalSize_.columns - first->column + 1));
   if (terminalCursor_ != *first) owed_ += moveTo(screen, first->row, first->column);
   appendGlyphs(owed_, text.substr(0, shown), terminal_.controls().utf8);
   const int last = first->column + static_cast<int>(shown) - 1;

@@ -108,7 +108,8 @@ void nothingBefore(ScreenModel&) {}
 // What one operation that writes texts brings to the console's cells.
 TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
   const std::vector<RunCase> cases = {
-      {"a run that ends at the right edge", nothingBefore,
+      {"a run that ends at the right edge",
+       nothingBefore,
        [](ScreenModel& screen) { screen.putText("abcde"); },
        {"hide", "write 1,1 abcde", "cursor 1,2", "show"}},
       {"a run after a pending wrap, once the window scrolled",
@@ -118,14 +119,16 @@ TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
        },
        [](ScreenModel& screen) { screen.putText("xy"); },
        {"scroll", "hide", "write 1,3 xy", "cursor 3,3", "show"}},
-      {"a step back and blank inside a run", nothingBefore,
+      {"a step back and blank inside a run",
+       nothingBefore,
        [](ScreenModel& screen) {
          screen.putText("abc");
          screen.stepBackAndBlank();
          screen.putText("d");
        },
        {"hide", "write 1,1 abc", "write 3,1  ", "write 3,1 d", "cursor 4,1", "show"}},
-      {"a text that goes on where the cursor was put back joins the run", nothingBefore,
+      {"a text that goes on where the cursor was put back joins the run",
+       nothingBefore,
        [](ScreenModel& screen) {
          screen.putText("ab");
          screen.placeCursor(3, 1, false);
