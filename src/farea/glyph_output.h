@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/text.h"
+#include "console/cp437.h"
 
 namespace cdmark::farea {
 
-void appendGlyphs(std::string& out, std::string_view text, bool utf8);
+// The glyphs themselves: cdmark::appendGlyphs, the screen's own.
 
 // Every byte shows as one glyph, and every glyph takes one column.
 inline std::size_t glyphColumns(std::string_view text) { return text.size(); }
