@@ -114,12 +114,9 @@ void appendGlyph(std::string& out, std::uint8_t byte, bool utf8) {
 }
 
 void appendGlyphs(std::string& out, std::string_view bytes, bool utf8) {
-  const auto ownGlyph = [](char byte) {
-    return isPrintableAscii(static_cast<char32_t>(static_cast<unsigned char>(byte)));
-  };
   while (!bytes.empty()) {
     const auto asItStands = static_cast<std::size_t>(
-        std::find_if_not(bytes.begin(), bytes.end(), ownGlyph) - bytes.begin());
+        std::find_if_not(bytes.begin(), bytes.end(), isItsOwnGlyph) - bytes.begin());
     out.append(bytes.substr(0, asItStands));
     bytes.remove_prefix(asItStands);
     if (bytes.empty()) return;

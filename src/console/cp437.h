@@ -19,6 +19,12 @@ std::optional<std::uint8_t> cp437ByteFor(char32_t codePoint);
 // Characters as the bytes whose glyphs they are; one with no such byte becomes `unmapped`.
 std::string cp437FromCodePoints(std::u32string_view codePoints, char unmapped);
 
+// Printable ASCII: the bytes that are their own glyph, in UTF-8 and without it.
+inline bool isItsOwnGlyph(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= 0x20 && value < 0x7F;
+}
+
 void appendUtf8(std::string& out, char32_t codePoint);
 // What shows the byte on a terminal: its glyph in UTF-8, or, on a terminal without UTF-8, the
 // glyph when it is printable ASCII and '?' otherwise.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "farea/glyph_output.h"
 #include "farea/marking_verdict.h"
 
@@ -112,11 +113,6 @@ struct RowLayout {
   std::size_t offlineCdAt;
   std::size_t stateAt;
 };
-
-bool isItsOwnGlyph(char c) {
-  const auto byte = static_cast<std::uint8_t>(c);
-  return byte >= 0x20 && byte < 0x7F;
-}
 
 // The widths are the widest entries, so every entry fits; one that did not would go column by
 // column rather than over its neighbour.

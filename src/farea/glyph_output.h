@@ -17,7 +17,6 @@ namespace cdmark::farea {
 inline std::size_t glyphColumns(std::string_view text) { return text.size(); }
 
 // The glyphs, then blanks up to `columns`.
-void appendGlyphsPadded(std::string& out, std::string_view text, std::size_t columns,
-                        bool utf8);
+void appendGlyphsPadded(std::string& out, std::string_view text, std::size_t columns, bool utf8);
 
 }  // namespace cdmark::farea

@@ -91,7 +91,7 @@ bool passesUnescaped(unsigned char byte) { return kPassesUnescaped[byte]; }
 bool isPlain(char c) { return passesUnescaped(static_cast<unsigned char>(c)); }
 
 // Printable ASCII other than the quote and the backslash: its own glyph, and unescaped.
-bool isPlainAscii(char c) { return static_cast<unsigned char>(c) < 0x80 && isPlain(c); }
+bool isPlainAscii(char c) { return isItsOwnGlyph(c) && isPlain(c); }
 
 }  // namespace
 
