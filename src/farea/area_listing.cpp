@@ -1,10 +1,10 @@
 #include "farea/area_listing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <span>
 
 #include "areadb/area_fields.h"
+#include "farea/decimal.h"
 #include "farea/flag_names.h"
 #include "farea/glyph_output.h"
 
@@ -26,12 +26,6 @@ void FlagNames::meet(const AreaRecord& record) {
 
 namespace {
 
-std::size_t charactersOf(std::int16_t value) {
-  char digits[8];
-  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                  digits);
-}
-
 void add(AreaListing& listing, const AreaRecord& record, bool boardRefused) {
   const ListedArea area{InlineText1(record), areaFlagsOf(record),
                         areaStateOf(markingVerdictOf(record), boardRefused),
@@ -40,7 +34,8 @@ void add(AreaListing& listing, const AreaRecord& record, bool boardRefused) {
   listing.longestText1 = std::max(listing.longestText1, glyphColumns(area.text1.view()));
   listing.longestFlagNames =
       std::max(listing.longestFlagNames, listing.flagNames.joined(area.areaFlags).size());
-  listing.widestOfflineCd = std::max(listing.widestOfflineCd, charactersOf(area.offlineCd));
+  listing.widestOfflineCd =
+      std::max(listing.widestOfflineCd, Decimal(area.offlineCd).view().size());
   listing.areas.push_back(area);
 }
 

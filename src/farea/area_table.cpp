@@ -1,11 +1,11 @@
 #include "farea/area_table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "farea/decimal.h"
 #include "farea/glyph_output.h"
 #include "farea/marking_verdict.h"
 
@@ -31,18 +31,6 @@ constexpr Heading kHeading;
 constexpr std::string_view kColumnGap = "  ";
 // The longest state, "eligible, but cdmark refuses the board", and a line end.
 constexpr std::size_t kStateColumns = 39;
-
-// A number's decimal digits, with no string made for it: a table writes two per area.
-class Decimal {
- public:
-  explicit Decimal(std::int64_t value)
-      : end_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr) {}
-  std::string_view view() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
-
- private:
-  char digits_[24];
-  char* end_;
-};
 
 // Each column as wide as its heading or its widest entry.
 ColumnWidths widthsOf(const AreaListing& listing) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "farea/decimal.h"
 
 namespace cdmark::json {
 
@@ -133,9 +133,7 @@ void JsonWriter::boardText(std::string_view cp437) {
 
 void JsonWriter::number(std::int64_t value) {
   beforeValue();
-  char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, end.ptr);
+  out_ += farea::Decimal(value).view();
 }
 
 void JsonWriter::numbers(std::string_view name, const std::vector<std::int64_t>& values) {

@@ -1,6 +1,6 @@
 #include "farea/marking_verdict.h"
 
-#include <charconv>
+#include "farea/decimal.h"
 
 namespace cdmark::farea {
 
@@ -39,12 +39,10 @@ void appendStateDescription(std::string& out, AreaState state, std::int16_t offl
     case AreaState::wouldBeMarked:
       out += "would be marked";
       return;
-    case AreaState::offline: {
+    case AreaState::offline:
       out += "offline on CD ";
-      char digits[8];
-      out.append(digits, std::to_chars(digits, digits + sizeof digits, offlineCd).ptr);
+      out += Decimal(offlineCd).view();
       return;
-    }
     case AreaState::eligibleButRefused:
       out += "eligible, but cdmark refuses the board";
       return;

@@ -5,17 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+
+#include "host/poll_timeout.h"
 
 namespace cdmark::host {
-namespace {
-
-int pollTimeout(std::chrono::milliseconds wait) {
-  if (wait.count() <= 0) return 0;
-  return wait.count() > INT_MAX ? INT_MAX : static_cast<int>(wait.count());
-}
-
-}  // namespace
 
 PosixKeyInput::PosixKeyInput(int ttyFd) : ttyFd_(ttyFd) {}
 

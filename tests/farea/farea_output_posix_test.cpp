@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,11 +14,6 @@
 
 namespace cdmark::farea_test {
 namespace {
-
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeManyAreas(TestBoard& board) {
   std::vector<AreaRecord> areas(3000, boardArea("An area", kFlagBit1, 0));
