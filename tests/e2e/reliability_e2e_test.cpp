@@ -172,6 +172,7 @@ TEST(KilledRunE2eTest, EveryAreaIsWholeTheBackupIsWholeAndASecondRunFinishesTheJ
     for (auto& run : batch) outcomes.push_back(run.get());
   }
   int insidePass = 0;
+  int endedBeforeKill = 0;
   std::string lastMarkedAreas;
   int recordsChecked = 0;
   int torn = 0;
@@ -182,7 +183,7 @@ TEST(KilledRunE2eTest, EveryAreaIsWholeTheBackupIsWholeAndASecondRunFinishesTheJ
                  std::to_string(o.areas.lastMarked) + " the last marked");
     recordsChecked += kAreas;
     torn += static_cast<int>(o.areas.torn.size());
-    EXPECT_FALSE(o.endedBeforeKill);
+    if (o.endedBeforeKill) ++endedBeforeKill;
     EXPECT_GE(o.shownAtKill, o.moment.waitedFor);
     if (o.areas.lastMarked > 0 && o.areas.leftToMark > 0) ++insidePass;
     lastMarkedAreas += std::to_string(o.areas.lastMarked) + " ";
@@ -198,12 +199,14 @@ TEST(KilledRunE2eTest, EveryAreaIsWholeTheBackupIsWholeAndASecondRunFinishesTheJ
     EXPECT_EQ(o.secondBackupDifferences, std::vector<std::string>{});
   }
   RecordProperty("killMomentsInsideThePass", insidePass);
+  RecordProperty("runsEndedBeforeTheirKill", endedBeforeKill);
   RecordProperty("lastAreaMarkedAtEachKill", lastMarkedAreas);
   RecordProperty("recordsChecked", recordsChecked);
   RecordProperty("tornRecords", torn);
   // Every kill, wherever it landed, left every area and the backup whole (above). Most must land
   // inside the pass for the test to show what it is for; on a loaded machine (the sanitizer
-  // build beside other jobs) the screen can fall so far behind that one lands after its end.
+  // build beside other jobs) the screen can fall so far behind that one lands after its end,
+  // or after the program has already ended: the terminal holds a couple of thousand lines.
   EXPECT_GE(insidePass, kMoments - kMoments / 4) << "kills inside the pass";
 }
 
