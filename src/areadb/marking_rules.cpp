@@ -39,10 +39,6 @@ bool carriesCd(const AreaRecord& record, std::int16_t cdNumber) {
   return record_fields::getOfflineCd(record) == cdNumber;
 }
 
-bool carriesCd(const AreaFile& file, std::int16_t cdNumber) {
-  return getOfflineCd(file) == cdNumber;
-}
-
 Text copyCommandFor(const Text& basePath) {
   return concat(concat(concat(concat("COPY ", basePath), "\\MWORK\\FAREA.DAT "), basePath),
                 "\\MWORK\\FAREA.002");

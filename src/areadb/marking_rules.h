@@ -33,7 +33,6 @@ Eligibility eligibilityOf(const AreaFile& file);
 
 // An area puts the CD in use when its offline CD number is the CD's, whatever its flags.
 bool carriesCd(const AreaRecord& record, std::int16_t cdNumber);
-bool carriesCd(const AreaFile& file, std::int16_t cdNumber);
 
 // The command line splits at its first blank, so a base path given as an argument of its own,
 // with the CD number after it, must hold none: the split would cut the path the user quoted.

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "host/standard_streams.h"
+#include "host/write_fully.h"
 
 namespace cdmark::host {
 
@@ -13,14 +13,7 @@ namespace cdmark::host {
 bool writeStandardStream(StandardStream stream, std::string_view text) {
   const bool output = stream == StandardStream::output;
   if (std::fflush(output ? stdout : stderr) != 0) return false;
-  const int descriptor = output ? STDOUT_FILENO : STDERR_FILENO;
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  return writeFully(output ? STDOUT_FILENO : STDERR_FILENO, text);
 }
 
 }  // namespace cdmark::host
