@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "areadb/area_file_name.h"
+#include "areadb/record_reads.h"
 #include "failure/dos_error_map.h"
 #include "failure/dos_errors.h"
 #include "failure/run_end.h"
-#include "host/read_fully.h"
 
 namespace cdmark {
 namespace {
@@ -20,20 +20,6 @@ using area_layout::recordOffset;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
-}
-
-// A scan reads this many records with one call: few calls, and little memory whatever the
-// size of the board.
-constexpr std::size_t kScanBlockRecords = 64;
-
-// Fills `bytes` from `offset` on, as a read of one record is filled; what lies past the end of
-// the file is zero bytes.
-void readBlockAt(host::FileSystem& files, host::FileHandle file, std::int64_t offset,
-                 std::span<std::uint8_t> bytes) {
-  const host::HostResult<std::size_t> read = host::readFullyAt(files, file, offset, bytes);
-  if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
-  const std::size_t filled = std::min(read.value(), bytes.size());
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled), bytes.end(), 0);
 }
 
 struct WriteEnd {
@@ -139,11 +125,8 @@ void AreaFile::readArea(std::int16_t n) {
   AreaRecord& record = recordFor(FailureLocation::readNoRecord);
   // A read that fails may have filled part of the shared record: it is no copy of any record.
   asReadNumber_ = 0;
-  const host::HostResult<std::size_t> read =
-      host::readFullyAt(*files_, file, recordOffset(n), record.bytes);
-  if (!read.ok()) failForDosError(read.error(), FailureLocation::readTransfer);
-  const std::size_t moved = std::min(read.value(), record.bytes.size());
-  std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
+  record_reads::readRecordsAt(*files_, file, n, std::span(&record, 1),
+                              FailureLocation::readTransfer);
   if (asRead_) {
     *asRead_ = record;
     asReadNumber_ = n;
@@ -179,18 +162,14 @@ void AreaFile::scanAreas(std::int16_t count,
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& shared = recordFor(FailureLocation::readNoRecord);
   asReadNumber_ = 0;
-  std::vector<AreaRecord> block(std::min<std::size_t>(kScanBlockRecords, count));
-  const std::span<std::uint8_t> blockBytes(block.front().bytes.data(),
-                                           block.size() * area_layout::kRecordSize);
-  static_assert(sizeof(AreaRecord) == area_layout::kRecordSize);
+  std::vector<AreaRecord> block(std::min<std::size_t>(record_reads::kRecordsPerRead, count));
   for (std::int32_t first = 1; first <= count;) {
-    const auto records =
-        std::min<std::size_t>(block.size(), static_cast<std::size_t>(count - first + 1));
-    readBlockAt(*files_, file, recordOffset(static_cast<std::int16_t>(first)),
-                blockBytes.first(records * area_layout::kRecordSize));
-    for (std::size_t r = 0; r < records; ++r) look(block[r]);
-    first += static_cast<std::int32_t>(records);
-    if (first > count) shared = block[records - 1];
+    const std::span<AreaRecord> records = std::span(block).first(
+        std::min<std::size_t>(block.size(), static_cast<std::size_t>(count - first + 1)));
+    record_reads::readRecordsAt(*files_, file, first, records, FailureLocation::readTransfer);
+    for (const AreaRecord& record : records) look(record);
+    first += static_cast<std::int32_t>(records.size());
+    if (first > count) shared = records.back();
   }
   if (asRead_) {
     *asRead_ = shared;

@@ -4,25 +4,18 @@
 #include <vector>
 
 #include "areadb/area_file_name.h"
+#include "areadb/record_reads.h"
 #include "failure/dos_error_map.h"
 #include "failure/run_end.h"
-#include "host/read_fully.h"
 
 namespace cdmark::farea {
 namespace {
 
-// 256 KiB per transfer: few enough calls that reading costs what the bytes cost, and a buffer
-// small enough to stay in the cache while its records are looked at.
-constexpr std::size_t kRecordsPerTransfer = 64;
-
-static_assert(sizeof(AreaRecord) == area_layout::kRecordSize,
-              "records are read straight into an array of AreaRecord");
+using record_reads::kRecordsPerRead;
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
 }
-
-using area_layout::recordOffset;
 
 }  // namespace
 
@@ -100,21 +93,15 @@ std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& b
 }
 
 void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {
-  if (records.empty()) return;
-  const std::span<std::uint8_t> bytes(records.front().bytes.data(),
-                                      records.size() * area_layout::kRecordSize);
-  const auto filled = host::readFullyAt(files_, file_.handle(), recordOffset(first), bytes);
-  if (!filled.ok()) failWith(filled.error(), sites_.read);
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled.value()), bytes.end(),
-            std::uint8_t{0});
+  record_reads::readRecordsAt(files_, file_.handle(), first, records, sites_.read);
 }
 
 void BoardFile::forEachArea(const std::function<void(std::int64_t, const AreaRecord&)>& visit) {
   std::vector<AreaRecord> chunk(
-      static_cast<std::size_t>(std::min<std::int64_t>(areaCount_, kRecordsPerTransfer)));
-  for (std::int64_t first = 1; first <= areaCount_; first += kRecordsPerTransfer) {
+      static_cast<std::size_t>(std::min<std::int64_t>(areaCount_, kRecordsPerRead)));
+  for (std::int64_t first = 1; first <= areaCount_; first += kRecordsPerRead) {
     const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerTransfer));
+        std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
     const std::span<AreaRecord> records(chunk.data(), count);
     readAreas(first, records);
     for (std::size_t i = 0; i < count; ++i) visit(first + static_cast<std::int64_t>(i), records[i]);
