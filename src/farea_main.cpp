@@ -9,7 +9,6 @@
 
 #include "failure/failure_codes.h"
 #include "farea/farea_program.h"
-#include "host/environment_names.h"
 #include "host/locale_codeset.h"
 #include "host/make_file_system.h"
 #include "host/process_environment.h"
@@ -30,12 +29,11 @@ int realMain(const std::vector<std::string>& words) {
   const std::unique_ptr<cdmark::host::FileSystem> files = cdmark::host::makeFileSystem();
   cdmark::farea::FareaOutput output;
   output.writeOut = [](std::string_view text) { return writeAll(StandardStream::output, text); };
-  const cdmark::EnvironmentNames names = cdmark::host::kEnvironmentNamesIgnoreCase
-                                             ? cdmark::EnvironmentNames::caseBlind
-                                             : cdmark::EnvironmentNames::exactCase;
   const cdmark::farea::FareaEnvironment environment{
       cdmark::host::localeUsesUtf8(),
-      cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart(), names).has_value()};
+      cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart(),
+                                     cdmark::kHostEnvironmentNames)
+          .has_value()};
   const int status = cdmark::farea::runFarea(words, *files, environment, output);
   output.handOnOut();
   writeAll(StandardStream::error, output.err);

@@ -9,7 +9,6 @@
 
 #include "console/console.h"
 #include "failure/exit_status.h"
-#include "host/environment_names.h"
 #include "host/host.h"
 #include "host/standard_streams.h"
 #include "marker/marking_tool.h"
@@ -26,11 +25,9 @@ cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
   const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
   cdmark::Console console(
       {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
-  const cdmark::EnvironmentNames names = cdmark::host::kEnvironmentNamesIgnoreCase
-                                             ? cdmark::EnvironmentNames::caseBlind
-                                             : cdmark::EnvironmentNames::exactCase;
-  cdmark::CommandServices commands{console, host->programRunner(), host->fileSystem(),
-                                   cdmark::comspecFromEnvironment(host->environment(), names)};
+  cdmark::CommandServices commands{
+      console, host->programRunner(), host->fileSystem(),
+      cdmark::comspecFromEnvironment(host->environment(), cdmark::kHostEnvironmentNames)};
   cdmark::MarkingTool tool(console, commands);
   cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
                              [&tool] { return tool.failureContext(); }};

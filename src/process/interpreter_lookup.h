@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "host/environment_names.h"
+
 namespace cdmark {
 
 // How the host spells variable names: POSIX tells COMSPEC from Comspec; Windows does not, and
 // spells it ComSpec itself.
 enum class EnvironmentNames { exactCase, caseBlind };
+
+// How this host, the one the program was built for, spells them.
+inline constexpr EnvironmentNames kHostEnvironmentNames =
+    host::kEnvironmentNamesIgnoreCase ? EnvironmentNames::caseBlind : EnvironmentNames::exactCase;
 
 // The value of COMSPEC in an environment of "NAME=value" entries ended by a null pointer, with
 // the spaces right after "=" skipped. The name matches only exactly, in capitals; the first
