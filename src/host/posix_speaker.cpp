@@ -39,11 +39,11 @@ PosixSpeaker::PosixSpeaker(std::vector<ToneBackendFactory> backends,
                            ToneBackendFactory withoutThread)
     : factories_(std::move(backends)), makeWithoutThread_(std::move(withoutThread)) {}
 
-void PosixSpeaker::startPlayer(const ToneBackendFactory& withoutThread) {
+void PosixSpeaker::startPlayer() {
   try {
     player_ = startWithSignalsBlocked([this] { runPlayer(); });
   } catch (const std::system_error&) {
-    if (withoutThread) withoutThread_ = withoutThread();
+    if (makeWithoutThread_) withoutThread_ = makeWithoutThread_();
   }
 }
 
@@ -61,7 +61,7 @@ PosixSpeaker::~PosixSpeaker() {
 void PosixSpeaker::startTone(double frequencyHz, double seconds) {
   if (!playerTried_) {
     playerTried_ = true;
-    startPlayer(makeWithoutThread_);
+    startPlayer();
   }
   if (!player_.joinable()) {
     // A length of zero: the tone is started, and the beep's own wait spaces it from the next.

@@ -47,7 +47,7 @@ class PosixSpeaker final : public Speaker {
   void runPlayer();
   void play(const Tone& tone);
   bool openNextBackend();
-  void startPlayer(const ToneBackendFactory& withoutThread);
+  void startPlayer();
 
   // Shared between the program and the player, under mutex_.
   std::mutex mutex_;

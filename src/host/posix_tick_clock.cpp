@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "host/tick_time.h"
+
 namespace cdmark::host {
 namespace {
 

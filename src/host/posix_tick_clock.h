@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "host/tick_clock.h"
-#include "host/tick_time.h"
 
 namespace cdmark::host {
 

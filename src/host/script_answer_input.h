@@ -6,7 +6,6 @@
 // answer is read: a script that reads on from the same input finds the rest where it was.
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/tick_time.h"
+
 namespace cdmark::host {
 namespace {
 
