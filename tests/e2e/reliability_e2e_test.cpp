@@ -143,7 +143,8 @@ KillOutcome killThenFinish(const std::vector<AreaBytes>& original, KillMoment mo
 std::vector<KillMoment> randomMoments(int count, std::uint32_t seed) {
   std::mt19937 random(seed);
   // Kept in the first third of the pass: the program runs ahead of the screen by what the
-  // terminal holds (a few hundred lines), and a kill must still land inside the pass.
+  // terminal holds, usually a few hundred lines, and a kill must still land inside the pass.
+  // Only a screen reader starved for long lets it run ahead by all the terminal can hold.
   std::uniform_int_distribution<int> area(2, kAreas / 3);
   std::uniform_int_distribution<int> pause(0, 2000);
   std::vector<KillMoment> moments;
@@ -206,7 +207,7 @@ TEST(KilledRunE2eTest, EveryAreaIsWholeTheBackupIsWholeAndASecondRunFinishesTheJ
   // Every kill, wherever it landed, left every area and the backup whole (above). Most must land
   // inside the pass for the test to show what it is for; on a loaded machine (the sanitizer
   // build beside other jobs) the screen can fall so far behind that one lands after its end,
-  // or after the program has already ended: the terminal holds a couple of thousand lines.
+  // or after the program has already ended: the terminal can hold a couple of thousand lines.
   EXPECT_GE(insidePass, kMoments - kMoments / 4) << "kills inside the pass";
 }
 
