@@ -12,6 +12,7 @@
 #include "host/errno_to_dos.h"
 #include "host/make_file_system.h"
 #include "host/stale_temporaries.h"
+#include "host/temporary_names.h"
 
 namespace cdmark::host {
 namespace {
@@ -275,8 +276,8 @@ HostResult<FileHandle> PosixFileSystem::createTemporaryBeside(std::string_view d
 template <typename Make>
 HostResult<FileHandle> PosixFileSystem::withFreshName(const std::string& directory, Make make) {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const std::string path =
-        HostNames::joinPath(directory, temporaryName(::getpid(), ++temporariesMade_));
+    const std::string path = HostNames::joinPath(
+        directory, temporaryName(static_cast<TemporaryMaker>(::getpid()), ++temporariesMade_));
     const int made = make(path);
     if (made >= 0) return made;
     if (errno != EEXIST) return dosErrorForErrno(errno, ErrnoPlace::directory);

@@ -1,15 +1,12 @@
 #pragma once
-// The names the program gives its temporary copies, and the sweep that clears away those a
-// killed run left behind. A temporary is named only for the instant between its sync and the
+// The sweep that clears away the temporary copies a killed run left behind (their names are
+// host/temporary_names.h's). A temporary is named only for the instant between its sync and the
 // rename over the target; a run killed in that instant (SIGKILL cannot be caught) leaves it, so
 // the next copy into the same directory removes it first.
 
 #include <string>
 
 namespace cdmark::host {
-
-// "~cdmark-<pid>-<serial>.tmp": the process that made it is part of the name.
-std::string temporaryName(long processId, unsigned serial);
 
 // Removes from `directory` every temporary of this program whose process no longer runs. Names
 // of running processes and every other file are left alone; a directory that cannot be read is

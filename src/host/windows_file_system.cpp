@@ -12,6 +12,7 @@
 
 #include "failure/dos_errors.h"
 #include "host/make_file_system.h"
+#include "host/temporary_names.h"
 #include "host/windows_error_to_dos.h"
 #include "host/windows_text.h"
 
@@ -73,19 +74,6 @@ DWORD transferSize(std::size_t bytes) {
   return static_cast<DWORD>(bytes < kMost ? bytes : kMost);
 }
 
-// The process id in "~cdmark-<pid>-<serial>.tmp", or nothing for any other name.
-std::optional<DWORD> makerOf(const std::wstring& name) {
-  constexpr std::wstring_view kStem = L"~cdmark-";
-  if (!name.starts_with(kStem) || !name.ends_with(L".tmp")) return std::nullopt;
-  DWORD processId = 0;
-  std::size_t at = kStem.size();
-  for (; at < name.size() && name[at] >= L'0' && name[at] <= L'9'; ++at) {
-    processId = processId * 10 + static_cast<DWORD>(name[at] - L'0');
-  }
-  if (at == kStem.size() || at == name.size() || name[at] != L'-') return std::nullopt;
-  return processId;
-}
-
 bool processRuns(DWORD processId) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
   // A process that cannot be opened for want of rights still runs.
@@ -100,10 +88,10 @@ bool processRuns(DWORD processId) {
 // temporary of a run still going, is left alone.
 void removeStaleTemporaries(const std::wstring& directory) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((directory + L"~cdmark-*.tmp").c_str(), &found);
+  HANDLE search = FindFirstFileW((directory + wideFromUtf8(kTemporaryPattern)).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::optional<DWORD> maker = makerOf(found.cFileName);
+    const std::optional<TemporaryMaker> maker = makerOfTemporary(utf8FromWide(found.cFileName));
     if (maker && !processRuns(*maker)) DeleteFileW((directory + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -273,9 +261,9 @@ HostStatus WindowsFileSystem::takeAccessOf(FileHandle model, FileHandle temporar
 HostResult<FileHandle> WindowsFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::wstring directory = directoryOf(wideFromCp437(dosTarget));
   removeStaleTemporaries(directory);
-  const std::wstring stem = directory + L"~cdmark-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    std::wstring path = stem + std::to_wstring(++temporariesMade_) + L".tmp";
+    std::wstring path =
+        directory + wideFromUtf8(temporaryName(GetCurrentProcessId(), ++temporariesMade_));
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
                               FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return adopt(file, std::move(path));

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "host/temporary_names.h"
 #include "support/scoped_temp_dir.h"
 
 namespace cdmark::host {

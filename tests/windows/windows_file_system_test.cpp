@@ -181,19 +181,19 @@ TEST_F(WindowsFileSystemTest, ATemporaryInAMissingDirectoryIsPathNotFound) {
 }
 
 // A run killed while it copied left its temporary; the next copy into the directory clears it
-// away, and leaves a running process's temporary and every other file.
+// away, and leaves a running process's temporary and every other file: a user's own file that
+// only looks like a temporary of an ended run, too.
 TEST_F(WindowsFileSystemTest, ANewTemporaryClearsAwayThoseOfEndedRuns) {
   const std::string running = "~cdmark-" + std::to_string(GetCurrentProcessId()) + "-999.tmp";
-  for (const std::string& name : {std::string("~cdmark-4000000000-1.tmp"), running,
-                                  std::string("~cdmark-x-1.tmp"), std::string("FAREA.DAT")}) {
-    writeFile(temp.path() / name, "left");
-  }
+  const std::vector<std::string> kept = {
+      running,           "~cdmark-x-1.tmp",           "~cdmark-4000000000-notes.tmp",
+      "~cdmark-0-1.tmp", "~cdmark-99999999999-1.tmp", "FAREA.DAT"};
+  writeFile(temp.path() / "~cdmark-4000000000-1.tmp", "left");
+  for (const std::string& name : kept) writeFile(temp.path() / name, "left");
   const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
   files.discardTemporary(temporary);
   EXPECT_FALSE(fs::exists(temp.path() / "~cdmark-4000000000-1.tmp"));
-  EXPECT_TRUE(fs::exists(temp.path() / running));
-  EXPECT_TRUE(fs::exists(temp.path() / "~cdmark-x-1.tmp"));
-  EXPECT_TRUE(fs::exists(temp.path() / "FAREA.DAT"));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(temp.path() / name)) << name;
 }
 
 TEST_F(WindowsFileSystemTest, AnEndRemovesTemporariesNeverCommitted) {
