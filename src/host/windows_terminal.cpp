@@ -47,18 +47,22 @@ WindowsTerminal::WindowsTerminal() {
     output_ = nullptr;
   }
   if (output_ == nullptr) return;
-  GetConsoleMode(output_, &outputModeAtStart_);
   readWindow();
   const SMALL_RECT& window = info.srWindow;
   size_.columns = std::clamp(window.Right - window.Left + 1, 1, kLargestSide);
   size_.rows = std::clamp(window.Bottom - window.Top + 1, 1, kLargestSide);
   input_ = openConsole(L"CONIN$");
-  if (input_ != nullptr && GetConsoleMode(input_, &inputModeAtStart_)) {
-    crashInputMode.store(inputModeAtStart_);
-    crashInput.store(input_);
-    SetUnhandledExceptionFilter(restoreConsoleOnCrash);
-    setRawInput();
+  // An input whose mode cannot be read could never be handed back as it was found: it is left
+  // alone, as when there is no console input, and no keys are read from it.
+  if (input_ != nullptr && !GetConsoleMode(input_, &inputModeAtStart_)) {
+    CloseHandle(input_);
+    input_ = nullptr;
   }
+  if (input_ == nullptr) return;
+  crashInputMode.store(inputModeAtStart_);
+  crashInput.store(input_);
+  SetUnhandledExceptionFilter(restoreConsoleOnCrash);
+  setRawInput();
 }
 
 WindowsTerminal::~WindowsTerminal() {

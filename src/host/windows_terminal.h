@@ -6,7 +6,9 @@
 // as no terminal, and rows go to standard error as plain lines.
 //
 // While the object lives the console's input is raw (no processed input, no line editing, no
-// echo); the modes found at start come back at its end, for handBack(), and from a crash.
+// echo); the input mode found at start comes back at its end, for handBack(), and from a crash.
+// A console input whose mode cannot be read is not used at all: there are no keys, as without
+// a console input, and its mode is never touched.
 
 #include <string_view>
 
@@ -48,7 +50,6 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   void* output_ = nullptr;
   void* input_ = nullptr;
   unsigned long inputModeAtStart_ = 0;
-  unsigned long outputModeAtStart_ = 0;
   // The window's top-left cell in the buffer: the screen's cell 1, 1.
   short windowLeft_ = 0;
   short windowTop_ = 0;
