@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include "host/process_environment.h"
+#include "host/windows_console_handle.h"
 
 namespace cdmark::host {
 namespace {
 
 std::unique_ptr<WindowsScriptAnswerInput> scriptAnswerOnStandardInput() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (isConsoleInput(input)) return nullptr;
+  if (isConsole(input)) return nullptr;
   return std::make_unique<WindowsScriptAnswerInput>(input);
 }
 

@@ -46,9 +46,4 @@ bool WindowsScriptAnswerInput::byteWaiting(std::chrono::milliseconds wait) {
   }
 }
 
-bool isConsoleInput(void* handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
 }  // namespace cdmark::host

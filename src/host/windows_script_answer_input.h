@@ -33,7 +33,4 @@ class WindowsScriptAnswerInput final : public KeyInput {
   ScriptAnswerLine line_;
 };
 
-// True when `handle` is a console's input: then the keys come from the console as typed.
-bool isConsoleInput(void* handle);
-
 }  // namespace cdmark::host

@@ -5,15 +5,11 @@
 #include <cstdio>
 
 #include "host/standard_streams.h"
+#include "host/windows_console_handle.h"
 #include "host/windows_text.h"
 
 namespace cdmark::host {
 namespace {
-
-bool isConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
 
 bool writeToConsole(HANDLE console, std::string_view text) {
   const std::wstring wide = wideFromUtf8(text);
