@@ -6,16 +6,9 @@
 #include <string>
 
 #include "host/console_key_events.h"
+#include "host/windows_wait.h"
 
 namespace cdmark::host {
-namespace {
-
-DWORD waitMilliseconds(std::chrono::milliseconds wait) {
-  if (wait.count() <= 0) return 0;
-  return wait.count() >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(wait.count());
-}
-
-}  // namespace
 
 WindowsKeyInput::WindowsKeyInput(void* console) : console_(console) {}
 

@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
+#include "host/windows_wait.h"
+
 namespace cdmark::host {
 namespace {
 
 // How often a pipe with nothing in it yet is looked at again within one wait.
 constexpr DWORD kPipePollMs = 10;
-
-DWORD milliseconds(std::chrono::milliseconds wait) {
-  return wait.count() <= 0 ? 0 : static_cast<DWORD>(wait.count());
-}
 
 }  // namespace
 
@@ -20,7 +18,7 @@ WindowsScriptAnswerInput::WindowsScriptAnswerInput(void* input)
 // One byte per read, so that nothing after the line is taken from the input.
 std::optional<std::uint8_t> WindowsScriptAnswerInput::readByte(std::chrono::milliseconds wait) {
   if (line_.ended()) {
-    Sleep(milliseconds(wait));
+    Sleep(waitMilliseconds(wait));
     return std::nullopt;
   }
   if (line_.full()) return line_.end();
@@ -35,7 +33,7 @@ std::optional<std::uint8_t> WindowsScriptAnswerInput::readByte(std::chrono::mill
 // caller gets its turn to look at the break flag. A pipe whose writer has gone reads as ended.
 bool WindowsScriptAnswerInput::byteWaiting(std::chrono::milliseconds wait) {
   if (!pipe_) return true;
-  const ULONGLONG deadline = GetTickCount64() + milliseconds(wait);
+  const ULONGLONG deadline = GetTickCount64() + waitMilliseconds(wait);
   for (;;) {
     DWORD available = 0;
     if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
