@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/standard_streams.h"
-#include "host/windows_text.h"
 
 namespace cdmark::host {
 namespace {
@@ -100,13 +99,8 @@ void WindowsTerminal::setRawInput() {
   if (input_ != nullptr) SetConsoleMode(input_, kRawInputMode);
 }
 
-// The cells are written directly; bytes reach the console only as the text of the log path.
-void WindowsTerminal::write(std::string_view bytes) {
-  if (output_ == nullptr) return;
-  const std::wstring wide = wideFromUtf8(bytes);
-  DWORD written = 0;
-  WriteConsoleW(output_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-}
+// Never given bytes: with a console the screen goes out as cells, without one as log lines.
+void WindowsTerminal::write(std::string_view) {}
 
 void WindowsTerminal::writeLogLine(std::string_view line) {
   std::string withEnd(line);
