@@ -226,7 +226,9 @@ HostResult<CopiedRange> WindowsFileSystem::copyRange(FileHandle from, FileHandle
   if (entryFor(from) == nullptr || target == nullptr || target->temporaryPath.empty()) {
     return DosError{dos_error::invalidHandle};
   }
-  std::vector<std::uint8_t> piece(std::min(length, kCopyPiece));
+  // One buffer serves every piece of every copy: it is made once, never zeroed again.
+  if (copyBuffer_.size() < kCopyPiece) copyBuffer_.resize(kCopyPiece);
+  const std::span<std::uint8_t> piece(copyBuffer_.data(), std::min(length, kCopyPiece));
   const HostResult<std::size_t> read = readAt(from, offset, piece);
   if (!read.ok()) return read.error();
   const HostResult<std::size_t> written =

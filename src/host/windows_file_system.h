@@ -59,6 +59,7 @@ class WindowsFileSystem final : public FileSystem {
 
   std::vector<Entry> handles_;
   unsigned temporariesMade_ = 0;
+  std::vector<std::uint8_t> copyBuffer_;  // the pieces of copyRange pass through it
 };
 
 }  // namespace cdmark::host
