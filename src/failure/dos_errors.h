@@ -33,5 +33,6 @@ inline constexpr int readFault = 30;
 inline constexpr int generalFailure = 31;
 inline constexpr int sharingViolation = 32;
 inline constexpr int lockViolation = 33;
+inline constexpr int fileExists = 80;
 
 }  // namespace cdmark::dos_error

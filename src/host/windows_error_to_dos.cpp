@@ -19,7 +19,7 @@ constexpr std::array<std::pair<std::uint32_t, int>, 12> kLaterErrors = {{
     {ERROR_DIRECTORY, dos_error::pathNotFound},
     {ERROR_FILENAME_EXCED_RANGE, dos_error::pathNotFound},
     {ERROR_CANT_RESOLVE_FILENAME, dos_error::pathNotFound},
-    {ERROR_ALREADY_EXISTS, 80},  // DOS's "file exists"
+    {ERROR_ALREADY_EXISTS, dos_error::fileExists},
     {ERROR_DELETE_PENDING, dos_error::accessDenied},
     {ERROR_NO_SYSTEM_RESOURCES, dos_error::insufficientMemory},
     {ERROR_COMMITMENT_LIMIT, dos_error::insufficientMemory},
