@@ -253,6 +253,31 @@ TEST_F(WindowsFileSystemTest, ARangeCopyMovesTheBytesAndNothingPastTheEnd) {
   EXPECT_EQ(bytesIn(temp.path() / "FAREA.002"), "0123456789");
 }
 
+// A copy longer than one piece goes in pieces through the one buffer; a short piece after a
+// long one carries none of the long one's bytes.
+TEST_F(WindowsFileSystemTest, ARangeCopyInPiecesMovesEveryByteOnce) {
+  std::string source(3 * 1024 * 1024 / 2, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  writeFile(temp.path() / "FAREA.DAT", source);
+  const FileHandle from = files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).value();
+  const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
+  std::int64_t offset = 0;
+  for (const std::size_t length : {source.size(), std::size_t{3}, source.size()}) {
+    const CopiedRange copied = files.copyRange(from, to, offset, length).value();
+    ASSERT_GT(copied.moved, 0u);
+    ASSERT_LE(copied.moved, length);
+    offset += static_cast<std::int64_t>(copied.moved);
+  }
+  while (offset < static_cast<std::int64_t>(source.size())) {
+    const CopiedRange copied = files.copyRange(from, to, offset, source.size()).value();
+    ASSERT_GT(copied.moved, 0u);
+    offset += static_cast<std::int64_t>(copied.moved);
+  }
+  ASSERT_TRUE(files.commitTemporary(to, dosName("FAREA.002")).ok());
+  EXPECT_TRUE(bytesIn(temp.path() / "FAREA.002") == source);
+}
+
 TEST_F(WindowsFileSystemTest, ARangeCopyGoesOnlyIntoATemporary) {
   writeFile(temp.path() / "A", "a");
   const FileHandle from = files.open(dosName("A"), OpenAccess::readOnly).value();
