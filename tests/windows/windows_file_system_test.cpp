@@ -9,28 +9,19 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "failure/dos_errors.h"
+#include "support/record_oracle.h"
 #include "support/scoped_temp_dir.h"
 
 namespace cdmark::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesIn(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 class WindowsFileSystemTest : public ::testing::Test {
  protected:
@@ -48,12 +39,11 @@ TEST_F(WindowsFileSystemTest, APathStartsWithADriveLetter) {
 }
 
 TEST_F(WindowsFileSystemTest, ReadsAndWritesAtOffsetsWithoutAFilePointer) {
-  writeFile(temp.path() / "DATA", "0123456789");
+  temp.write("DATA", "0123456789");
   const HostResult<FileHandle> file = files.open(dosName("DATA"), OpenAccess::readWrite);
   ASSERT_TRUE(file.ok());
   const std::string bytes = "ab";
-  const auto written = files.writeAt(
-      file.value(), 4, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const auto written = files.writeAt(file.value(), 4, oracle::bytesOf(bytes));
   ASSERT_TRUE(written.ok());
   EXPECT_EQ(written.value(), 2u);
   std::array<std::uint8_t, 3> read{};
@@ -62,11 +52,11 @@ TEST_F(WindowsFileSystemTest, ReadsAndWritesAtOffsetsWithoutAFilePointer) {
   EXPECT_EQ(std::string(read.begin(), read.end()), "3ab");
   EXPECT_EQ(files.size(file.value()).value(), 10);
   EXPECT_TRUE(files.close(file.value()).ok());
-  EXPECT_EQ(bytesIn(temp.path() / "DATA"), "0123ab6789");
+  EXPECT_EQ(contentsOf(temp.path() / "DATA"), "0123ab6789");
 }
 
 TEST_F(WindowsFileSystemTest, AReadAtOrPastTheEndMovesNothing) {
-  writeFile(temp.path() / "DATA", "abc");
+  temp.write("DATA", "abc");
   const FileHandle file = files.open(dosName("DATA"), OpenAccess::readOnly).value();
   std::array<std::uint8_t, 4> read{};
   EXPECT_EQ(files.readAt(file, 3, read).value(), 0u);
@@ -75,18 +65,18 @@ TEST_F(WindowsFileSystemTest, AReadAtOrPastTheEndMovesNothing) {
 }
 
 TEST_F(WindowsFileSystemTest, NamesAreMatchedWithoutRegardToCase) {
-  writeFile(temp.path() / "farea.dat", "x");
+  temp.write("farea.dat", "x");
   EXPECT_TRUE(files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).ok());
 }
 
 TEST_F(WindowsFileSystemTest, BothSeparatorsWork) {
   fs::create_directory(temp.path() / "MWORK");
-  writeFile(temp.path() / "MWORK" / "FAREA.DAT", "x");
+  temp.write("MWORK/FAREA.DAT", "x");
   EXPECT_TRUE(files.open(temp.path().string() + "/MWORK/FAREA.DAT", OpenAccess::readOnly).ok());
 }
 
 TEST_F(WindowsFileSystemTest, OthersMayReadAndWriteWhileTheFileIsOpen) {
-  writeFile(temp.path() / "DATA", "abc");
+  temp.write("DATA", "abc");
   const FileHandle file = files.open(dosName("DATA"), OpenAccess::readWrite).value();
   WindowsFileSystem other;
   EXPECT_TRUE(other.open(dosName("DATA"), OpenAccess::readWrite).ok());
@@ -123,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another program that opened the file denying others is a sharing violation, as on DOS.
 TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsASharingViolation) {
-  writeFile(temp.path() / "DATA", "x");
+  temp.write("DATA", "x");
   HANDLE held = CreateFileW((temp.path() / "DATA").wstring().c_str(), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -140,7 +130,7 @@ TEST_F(WindowsFileSystemTest, AHandleNotHeldIsAnInvalidHandle) {
 }
 
 TEST_F(WindowsFileSystemTest, HandlesAreSmallIndicesUsedAgainOnceFree) {
-  writeFile(temp.path() / "DATA", "x");
+  temp.write("DATA", "x");
   const FileHandle first = files.open(dosName("DATA"), OpenAccess::readOnly).value();
   const FileHandle second = files.open(dosName("DATA"), OpenAccess::readOnly).value();
   EXPECT_EQ(first, 0);
@@ -152,18 +142,18 @@ TEST_F(WindowsFileSystemTest, HandlesAreSmallIndicesUsedAgainOnceFree) {
 TEST_F(WindowsFileSystemTest, CreatingNeverTruncatesAFileThatIsThere) {
   EXPECT_TRUE(files.createEmpty(dosName("NEW")).ok());
   EXPECT_TRUE(fs::exists(temp.path() / "NEW"));
-  writeFile(temp.path() / "NEW", "kept");
+  temp.write("NEW", "kept");
   EXPECT_TRUE(files.createEmpty(dosName("NEW")).ok());
-  EXPECT_EQ(bytesIn(temp.path() / "NEW"), "kept");
+  EXPECT_EQ(contentsOf(temp.path() / "NEW"), "kept");
 }
 
 TEST_F(WindowsFileSystemTest, ACommittedTemporaryReplacesTheTargetAndLeavesNothingBehind) {
-  writeFile(temp.path() / "FAREA.002", "old backup");
+  temp.write("FAREA.002", "old backup");
   const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
   const std::string bytes = "new";
-  files.writeAt(temporary, 0, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  files.writeAt(temporary, 0, oracle::bytesOf(bytes));
   ASSERT_TRUE(files.commitTemporary(temporary, dosName("FAREA.002")).ok());
-  EXPECT_EQ(bytesIn(temp.path() / "FAREA.002"), "new");
+  EXPECT_EQ(contentsOf(temp.path() / "FAREA.002"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
@@ -188,8 +178,8 @@ TEST_F(WindowsFileSystemTest, ANewTemporaryClearsAwayThoseOfEndedRuns) {
   const std::vector<std::string> kept = {
       running,           "~cdmark-x-1.tmp",           "~cdmark-4000000000-notes.tmp",
       "~cdmark-0-1.tmp", "~cdmark-99999999999-1.tmp", "FAREA.DAT"};
-  writeFile(temp.path() / "~cdmark-4000000000-1.tmp", "left");
-  for (const std::string& name : kept) writeFile(temp.path() / name, "left");
+  temp.write("~cdmark-4000000000-1.tmp", "left");
+  for (const std::string& name : kept) temp.write(name, "left");
   const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
   files.discardTemporary(temporary);
   EXPECT_FALSE(fs::exists(temp.path() / "~cdmark-4000000000-1.tmp"));
@@ -205,8 +195,8 @@ TEST_F(WindowsFileSystemTest, AnEndRemovesTemporariesNeverCommitted) {
 }
 
 TEST_F(WindowsFileSystemTest, TwoOpensOfOneFileHaveOneIdentity) {
-  writeFile(temp.path() / "DATA", "abcd");
-  writeFile(temp.path() / "OTHER", "x");
+  temp.write("DATA", "abcd");
+  temp.write("OTHER", "x");
   const FileHandle first = files.open(dosName("DATA"), OpenAccess::readOnly).value();
   const FileHandle second = files.open(dosName("data"), OpenAccess::readWrite).value();
   const FileHandle other = files.open(dosName("OTHER"), OpenAccess::readOnly).value();
@@ -218,7 +208,7 @@ TEST_F(WindowsFileSystemTest, TwoOpensOfOneFileHaveOneIdentity) {
 }
 
 TEST_F(WindowsFileSystemTest, AHeldFileRefusesASecondHolderButNotThePlainOpens) {
-  writeFile(temp.path() / "FAREA.DAT", "record");
+  temp.write("FAREA.DAT", "record");
   const HostResult<FileHandle> held = files.openExclusive(dosName("FAREA.DAT"));
   ASSERT_TRUE(held.ok());
   WindowsFileSystem secondRun;
@@ -230,17 +220,13 @@ TEST_F(WindowsFileSystemTest, AHeldFileRefusesASecondHolderButNotThePlainOpens) 
   std::array<std::uint8_t, 6> read{};
   EXPECT_EQ(secondRun.readAt(plain, 0, read).value(), 6u);
   const std::string bytes = "R";
-  EXPECT_EQ(
-      secondRun
-          .writeAt(plain, 0, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})
-          .value(),
-      1u);
+  EXPECT_EQ(secondRun.writeAt(plain, 0, oracle::bytesOf(bytes)).value(), 1u);
   files.close(held.value());
   EXPECT_TRUE(secondRun.openExclusive(dosName("FAREA.DAT")).ok());
 }
 
 TEST_F(WindowsFileSystemTest, ARangeCopyMovesTheBytesAndNothingPastTheEnd) {
-  writeFile(temp.path() / "FAREA.DAT", "0123456789");
+  temp.write("FAREA.DAT", "0123456789");
   const FileHandle from = files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).value();
   const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
   const CopiedRange first = files.copyRange(from, to, 0, 4).value();
@@ -250,7 +236,7 @@ TEST_F(WindowsFileSystemTest, ARangeCopyMovesTheBytesAndNothingPastTheEnd) {
   EXPECT_EQ(files.copyRange(from, to, 10, 100).value().moved, 0u);
   EXPECT_TRUE(files.takeAccessOf(from, to).ok());
   ASSERT_TRUE(files.commitTemporary(to, dosName("FAREA.002")).ok());
-  EXPECT_EQ(bytesIn(temp.path() / "FAREA.002"), "0123456789");
+  EXPECT_EQ(contentsOf(temp.path() / "FAREA.002"), "0123456789");
 }
 
 // A copy longer than one piece goes in pieces through the one buffer; a short piece after a
@@ -259,7 +245,7 @@ TEST_F(WindowsFileSystemTest, ARangeCopyInPiecesMovesEveryByteOnce) {
   std::string source(3 * 1024 * 1024 / 2, '\0');
   for (std::size_t i = 0; i < source.size(); ++i)
     source[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  writeFile(temp.path() / "FAREA.DAT", source);
+  temp.write("FAREA.DAT", source);
   const FileHandle from = files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).value();
   const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
   std::int64_t offset = 0;
@@ -275,11 +261,11 @@ TEST_F(WindowsFileSystemTest, ARangeCopyInPiecesMovesEveryByteOnce) {
     offset += static_cast<std::int64_t>(copied.moved);
   }
   ASSERT_TRUE(files.commitTemporary(to, dosName("FAREA.002")).ok());
-  EXPECT_TRUE(bytesIn(temp.path() / "FAREA.002") == source);
+  EXPECT_TRUE(contentsOf(temp.path() / "FAREA.002") == source);
 }
 
 TEST_F(WindowsFileSystemTest, ARangeCopyGoesOnlyIntoATemporary) {
-  writeFile(temp.path() / "A", "a");
+  temp.write("A", "a");
   const FileHandle from = files.open(dosName("A"), OpenAccess::readOnly).value();
   const FileHandle plain = files.open(dosName("A"), OpenAccess::readWrite).value();
   EXPECT_EQ(files.copyRange(from, plain, 0, 1).error().code, dos_error::invalidHandle);

@@ -6,12 +6,11 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "failure/dos_errors.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::host {
 namespace {
@@ -60,8 +59,8 @@ std::string underWine(std::string path) {
 
 TEST(WindowsProgramRunnerTest, TheInterpreterReceivesTheOneCommandLine) {
   const std::string interpreter = underWine(CDMARK_RECORD_COMMAND_LINE);
-  const std::filesystem::path log =
-      std::filesystem::temp_directory_path() / "cdmark-command-line.txt";
+  const ScopedTempDir temp;
+  const std::filesystem::path log = temp.path() / "command-line.txt";
   SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", log.wstring().c_str());
   WindowsProgramRunner runner;
   const HostResult<int> ran = runner.runAndWait(
@@ -70,12 +69,9 @@ TEST(WindowsProgramRunnerTest, TheInterpreterReceivesTheOneCommandLine) {
   SetEnvironmentVariableW(L"CDMARK_COMMAND_LINE_LOG", nullptr);
   ASSERT_TRUE(ran.ok());
   EXPECT_EQ(ran.value(), 0);
-  std::ifstream in(log, std::ios::binary);
-  const std::string recorded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  std::filesystem::remove(log);
-  EXPECT_EQ(recorded, "\"" + interpreter +
-                          "\" /C COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002");
+  EXPECT_EQ(
+      contentsOf(log),
+      "\"" + interpreter + "\" /C COPY D:\\BOARD\\MWORK\\FAREA.DAT D:\\BOARD\\MWORK\\FAREA.002");
 }
 
 }  // namespace
