@@ -488,7 +488,7 @@ TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
   windows.workingDirectory = temp.path();
   windows.standardOutputFile = temp.path() / "windows.txt";
   SessionOptions linux = windows;
-  linux.argv = {(fs::path(CDMARK_BINARY).parent_path() / "farea").string(), "list", "BOARD"};
+  linux.argv = {CDMARK_FAREA_BINARY, "list", "BOARD"};
   linux.setEnvironment = {};
   linux.standardOutputFile = temp.path() / "linux.txt";
   EXPECT_EQ(PtySession(windows).waitForExit(), ProcessEnd::exitedWith(0));
@@ -509,7 +509,7 @@ TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
   windows.workingDirectory = temp.path();
   windows.columns = 200;
   SessionOptions linux = windows;
-  linux.argv = {(fs::path(CDMARK_BINARY).parent_path() / "farea").string(), "list", "BOARD"};
+  linux.argv = {CDMARK_FAREA_BINARY, "list", "BOARD"};
   linux.setEnvironment = {};
   PtySession onWindows(windows);
   PtySession onLinux(linux);
