@@ -16,12 +16,14 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "e2e/board_files.h"
 #include "e2e/pty_session.h"
 #include "support/scoped_temp_dir.h"
+#include "support/wav_reading.h"
 
 namespace cdmark::e2e {
 namespace {
@@ -315,38 +317,14 @@ TEST_F(WineRunTest, ARunWithoutTheWarningOnADriveLetterBaseAsksNothing) {
   EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 9)), std::vector<std::string>{});
 }
 
-// 16-bit mono samples of a WAV file as ALSA's file device writes it; empty when it is none.
-std::vector<std::int16_t> wavSamples(const std::string& bytes) {
-  auto little = [&bytes](std::size_t at, std::size_t width) {
-    unsigned value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-      value |= static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-  };
-  std::vector<std::int16_t> samples;
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return samples;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::size_t length = little(at + 4, 4);
-    if (bytes.compare(at, 4, "data") == 0) {
-      for (std::size_t i = at + 8; i + 1 < bytes.size() && i + 1 < at + 8 + length; i += 2) {
-        samples.push_back(static_cast<std::int16_t>(little(i, 2)));
-      }
-      return samples;
-    }
-    at += 8 + length + (length & 1);
-  }
-  return samples;
-}
-
 struct Tone {
   double startSeconds;
   double seconds;
   double hz;
 };
 
-// The stretches of sound, apart where more than `gap` samples of silence lie between them;
-// the pitch from the sign changes, two a period.
+// The stretches of sound, apart where more than `gap` samples of silence lie between them,
+// each with its pitch.
 std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rate) {
   constexpr std::size_t kGap = 200;
   std::vector<Tone> tones;
@@ -360,12 +338,9 @@ std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rat
       if (samples[i] != 0) last = i;
       ++i;
     }
-    std::size_t changes = 0;
-    for (std::size_t k = first + 1; k <= last; ++k) {
-      if ((samples[k - 1] < 0) != (samples[k] < 0)) ++changes;
-    }
-    const double seconds = static_cast<double>(last - first + 1) / rate;
-    tones.push_back({static_cast<double>(first) / rate, seconds, changes / 2.0 / seconds});
+    const std::span<const std::int16_t> sound(samples.data() + first, last - first + 1);
+    tones.push_back({static_cast<double>(first) / rate, static_cast<double>(sound.size()) / rate,
+                     wav_reading::measuredFrequency(sound, rate)});
   }
   return tones;
 }
@@ -393,13 +368,15 @@ TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(2, 4);
   const fs::path wav = temp.path() / "beeps.wav";
   const fs::path config = temp.path() / "asound.conf";
-  std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
-                        << wav.string() << "\"\n  format \"wav\"\n}\n";
+  std::ofstream(config) << wav_reading::fileDeviceConfiguration(wav);
   const auto run = start({"BOARD", "7"}, {{"ALSA_CONFIG_PATH", config.string()}});
   ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
   run->send("n\r");
   EXPECT_EQ(run->waitForExit().kind, ProcessEnd::Kind::exited);
-  const std::vector<Tone> tones = tonesIn(wavSamples(contentsOf(wav)), 44100);
+  const std::optional<wav_reading::Wav> written = wav_reading::parseWav(contentsOf(wav));
+  ASSERT_TRUE(written.has_value()) << "no WAV in " << contentsOf(wav).size() << " bytes";
+  ASSERT_GT(written->rate, 0u);
+  const std::vector<Tone> tones = tonesIn(written->samples, written->rate);
   ASSERT_EQ(tones.size(), 2u) << "the WAV holds " << contentsOf(wav).size() << " bytes";
   for (const Tone& tone : tones) {
     EXPECT_NEAR(tone.seconds, 0.247, 0.002);
