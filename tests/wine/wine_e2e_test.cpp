@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e/board_files.h"
+#include "e2e/board_runs.h"
 #include "e2e/pty_session.h"
 #include "support/scoped_temp_dir.h"
 #include "support/wav_reading.h"
@@ -118,7 +119,7 @@ class WineRunTest : public ::testing::Test {
 TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(12, 12);
   const auto run = start({"BOARD", "7"});
-  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
+  ASSERT_TRUE(run->waitForText(kQuestion)) << run->screenText();
   EXPECT_NE(run->screenText().find("Offline CD # 7 Already Exists!"), std::string::npos);
   run->send("y\r");
   EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
@@ -134,8 +135,7 @@ TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
 TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(4, 3);
   const auto run = start({"BOARD", "7"});
-  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
-  run->send("n\r");
+  ASSERT_TRUE(answerQuestion(*run, "n")) << run->screenText();
   EXPECT_EQ(run->waitForExit().kind, ProcessEnd::Kind::exited) << run->screenText();
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
   EXPECT_FALSE(board.hasBackup());
@@ -148,12 +148,12 @@ TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
 TEST_F(WineRunTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 9);
   const auto onWindows = start({"BOARD", "7"});
-  ASSERT_TRUE(onWindows->waitForText("Continue [Y/N]?")) << onWindows->screenText();
+  ASSERT_TRUE(onWindows->waitForText(kQuestion)) << onWindows->screenText();
   onWindows->send("\x03");
   const ProcessEnd windowsEnd = onWindows->waitForExit();
   SessionOptions linux = linuxRun({"BOARD", "7"});
   PtySession onLinux(linux);
-  ASSERT_TRUE(onLinux.waitForText("Continue [Y/N]?")) << onLinux.screenText();
+  ASSERT_TRUE(onLinux.waitForText(kQuestion)) << onLinux.screenText();
   onLinux.send("\x1c");
   EXPECT_EQ(windowsEnd, onLinux.waitForExit());
   EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
@@ -231,7 +231,7 @@ TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
 TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 12);
   const auto first = start({"BOARD", "7"});
-  ASSERT_TRUE(first->waitForText("Continue [Y/N]?")) << first->screenText();
+  ASSERT_TRUE(first->waitForText(kQuestion)) << first->screenText();
   const auto second = start({"BOARD", "7"});
   const ProcessEnd secondEnd = second->waitForExit();
   first->send("n\r");
@@ -239,7 +239,7 @@ TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
 
   SessionOptions linux = linuxRun({"BOARD", "7"});
   PtySession firstOnLinux(linux);
-  ASSERT_TRUE(firstOnLinux.waitForText("Continue [Y/N]?")) << firstOnLinux.screenText();
+  ASSERT_TRUE(firstOnLinux.waitForText(kQuestion)) << firstOnLinux.screenText();
   PtySession secondOnLinux(linux);
   EXPECT_EQ(secondEnd, secondOnLinux.waitForExit()) << second->screenText();
   EXPECT_NE(secondEnd, ProcessEnd::exitedWith(0));
@@ -302,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 10);
   const auto run = start({"BOARD", "7"});
-  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
-  run->send("n\x7fy\r");
+  ASSERT_TRUE(answerQuestion(*run, "n\x7fy")) << run->screenText();
   EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
   EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
 }
@@ -370,8 +369,7 @@ TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   const fs::path config = temp.path() / "asound.conf";
   std::ofstream(config) << wav_reading::fileDeviceConfiguration(wav);
   const auto run = start({"BOARD", "7"}, {{"ALSA_CONFIG_PATH", config.string()}});
-  ASSERT_TRUE(run->waitForText("Continue [Y/N]?")) << run->screenText();
-  run->send("n\r");
+  ASSERT_TRUE(answerQuestion(*run, "n")) << run->screenText();
   EXPECT_EQ(run->waitForExit().kind, ProcessEnd::Kind::exited);
   const std::optional<wav_reading::Wav> written = wav_reading::parseWav(contentsOf(wav));
   ASSERT_TRUE(written.has_value()) << "no WAV in " << contentsOf(wav).size() << " bytes";
