@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 const fs::path kWindowsBuild = CDMARK_WINDOWS_BUILD_DIR;
 const fs::path kWine = "/usr/bin/wine";
+const fs::path kCdmarkExe = kWindowsBuild / "cdmark.exe";
 
 // Under wine, Z: is the root of the Unix file system. The runs themselves name the board
 // relative to their working directory, so the COPY command stays within its 124 characters.
@@ -67,37 +68,56 @@ class WineTurn {
 class WineRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kWindowsBuild / "cdmark.exe") || !fs::exists(kWine)) {
+    if (!fs::exists(kCdmarkExe) || !fs::exists(kWine)) {
       GTEST_SKIP() << "no Windows build in " << kWindowsBuild << " or no wine";
     }
     turn_.emplace();
   }
 
-  // Starts cdmark.exe with `arguments`; without a ComSpec of the test's own, wine's cmd.exe
-  // copies the database.
-  std::unique_ptr<PtySession> start(const std::vector<std::string>& arguments,
-                                    std::map<std::string, std::string> environment = {}) {
+  // A run under wine of the Windows program `windowsProgram` with `arguments`, in the test's
+  // directory, standard input the terminal unless `piped` bytes are given. wine says nothing of
+  // its own, and its sound driver plays the tones into ALSA's null device, so no sound card is
+  // needed and ALSA has nothing to complain of on standard error (a test that wants the tones
+  // names a device of its own in `environment`).
+  SessionOptions underWine(const fs::path& windowsProgram,
+                           const std::vector<std::string>& arguments,
+                           std::map<std::string, std::string> environment = {},
+                           std::optional<std::string> piped = std::nullopt) const {
     SessionOptions options;
-    options.argv = {kWine.string(), (kWindowsBuild / "cdmark.exe").string()};
+    options.argv = {kWine.string(), windowsProgram.string()};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     environment.emplace("WINEDEBUG", "-all");
-    // wine's sound driver plays the tones into ALSA's null device, so no sound card is needed
-    // and ALSA has nothing to complain of on standard error (a test that wants the tones names
-    // a device of its own first).
     const fs::path silent = temp.path() / "null-alsa.conf";
     std::ofstream(silent) << "pcm.!default { type null }\n";
     environment.emplace("ALSA_CONFIG_PATH", silent.string());
-    options.setEnvironment = environment;
-    options.standardErrorFile = temp.path() / "stderr.txt";
+    options.setEnvironment = std::move(environment);
     options.workingDirectory = temp.path();
+    options.standardInputPiped = std::move(piped);
+    return options;
+  }
+
+  // Starts cdmark.exe with `arguments`, its standard error to stderr.txt; without a ComSpec of
+  // the test's own, wine's cmd.exe copies the database.
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& arguments,
+                                    std::map<std::string, std::string> environment = {}) const {
+    SessionOptions options = underWine(kCdmarkExe, arguments, std::move(environment));
+    options.standardErrorFile = temp.path() / "stderr.txt";
     return std::make_unique<PtySession>(options);
   }
 
-  // The same run for the Linux build, to hold the Windows one against.
-  SessionOptions linuxRun(const std::vector<std::string>& arguments) const {
+  // The same run for the Linux build (or `program`, the Linux farea), to hold the Windows one
+  // against, set as every end-to-end run of the Linux build is: an ALSA configuration that
+  // defines no sound device, so every tone falls back to the bell, and no COMSPEC from the
+  // test's own environment.
+  SessionOptions linuxRun(const std::vector<std::string>& arguments,
+                          const std::string& program = CDMARK_BINARY) const {
     SessionOptions options;
-    options.argv = {CDMARK_BINARY};
+    options.argv = {program};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    const fs::path soundless = temp.path() / "empty-alsa.conf";
+    std::ofstream(soundless).flush();
+    options.setEnvironment = {{"ALSA_CONFIG_PATH", soundless.string()}};
+    options.removeFromEnvironment = {"COMSPEC"};
     options.workingDirectory = temp.path();
     return options;
   }
@@ -175,12 +195,7 @@ class WineScriptAnswerTest : public WineRunTest,
 
 TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 11);
-  SessionOptions options;
-  options.argv = {kWine.string(), (kWindowsBuild / "cdmark.exe").string(), "BOARD", "7"};
-  options.setEnvironment = {{"WINEDEBUG", "-all"}};
-  options.workingDirectory = temp.path();
-  options.standardInputPiped = GetParam().piped;
-  PtySession run(options);
+  PtySession run(underWine(kCdmarkExe, {"BOARD", "7"}, {}, GetParam().piped));
   const ProcessEnd end = run.waitForExit();
   EXPECT_EQ(end.kind, ProcessEnd::Kind::exited) << run.screenText();
   if (GetParam().goesOn) {
@@ -351,9 +366,7 @@ TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
   const auto onWindows = start({"BOARD", "9"});
   EXPECT_EQ(onWindows->waitForExit(), ProcessEnd::exitedWith(0)) << onWindows->screenText();
   board.lay(mixedAreas(40, 9, 40));
-  SessionOptions linux = linuxRun({"BOARD", "9"});
-  linux.removeFromEnvironment = {"COMSPEC"};
-  PtySession onLinux(linux);
+  PtySession onLinux(linuxRun({"BOARD", "9"}));
   EXPECT_EQ(onLinux.waitForExit(), ProcessEnd::exitedWith(0)) << onLinux.screenText();
   EXPECT_EQ(onLinux.row(24), "Processing File Area # 40");
   for (int row = 1; row <= onLinux.rows(); ++row) {
@@ -393,18 +406,9 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
   const fs::path tests = kWindowsBuild / "tests" / "windows";
   const std::string interpreter = windowsPath(tests / "record-command-line.exe");
   const fs::path log = temp.path() / "command-line.txt";
-  SessionOptions options;
-  options.argv = {kWine.string(),
-                  (tests / "with-environment.exe").string(),
-                  "ComSpec=" + interpreter,
-                  "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log),
-                  "--",
-                  windowsPath(kWindowsBuild / "cdmark.exe"),
-                  "BOARD",
-                  "9"};
-  options.setEnvironment = {{"WINEDEBUG", "-all"}};
-  options.workingDirectory = temp.path();
-  PtySession run(options);
+  PtySession run(underWine(tests / "with-environment.exe",
+                           {"ComSpec=" + interpreter, "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log),
+                            "--", windowsPath(kCdmarkExe), "BOARD", "9"}));
   const ProcessEnd end = run.waitForExit();
   EXPECT_EQ(contentsOf(log),
             "\"" + interpreter + "\" /C COPY BOARD\\MWORK\\FAREA.DAT BOARD\\MWORK\\FAREA.002");
@@ -457,14 +461,9 @@ TEST_F(WineRunTest, ADanglingDatabaseLinkCreatesNothing) {
 // as the Linux farea's in a UTF-8 locale, UTF-8 glyphs and bare line feeds included.
 TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
   board.lay(mixedAreas(20, 9, 21));
-  SessionOptions windows;
-  windows.argv = {kWine.string(), (kWindowsBuild / "farea.exe").string(), "list", "BOARD"};
-  windows.setEnvironment = {{"WINEDEBUG", "-all"}};
-  windows.workingDirectory = temp.path();
+  SessionOptions windows = underWine(kWindowsBuild / "farea.exe", {"list", "BOARD"});
   windows.standardOutputFile = temp.path() / "windows.txt";
-  SessionOptions linux = windows;
-  linux.argv = {CDMARK_FAREA_BINARY, "list", "BOARD"};
-  linux.setEnvironment = {};
+  SessionOptions linux = linuxRun({"list", "BOARD"}, CDMARK_FAREA_BINARY);
   linux.standardOutputFile = temp.path() / "linux.txt";
   EXPECT_EQ(PtySession(windows).waitForExit(), ProcessEnd::exitedWith(0));
   EXPECT_EQ(PtySession(linux).waitForExit(), ProcessEnd::exitedWith(0));
@@ -478,14 +477,10 @@ TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
 // what the Linux farea shows on a UTF-8 terminal.
 TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
   board.lay(mixedAreas(3, 9, 22));
-  SessionOptions windows;
-  windows.argv = {kWine.string(), (kWindowsBuild / "farea.exe").string(), "list", "BOARD"};
-  windows.setEnvironment = {{"WINEDEBUG", "-all"}};
-  windows.workingDirectory = temp.path();
+  SessionOptions windows = underWine(kWindowsBuild / "farea.exe", {"list", "BOARD"});
   windows.columns = 200;
-  SessionOptions linux = windows;
-  linux.argv = {CDMARK_FAREA_BINARY, "list", "BOARD"};
-  linux.setEnvironment = {};
+  SessionOptions linux = linuxRun({"list", "BOARD"}, CDMARK_FAREA_BINARY);
+  linux.columns = 200;
   PtySession onWindows(windows);
   PtySession onLinux(linux);
   EXPECT_EQ(onWindows.waitForExit(), ProcessEnd::exitedWith(0));
@@ -499,11 +494,8 @@ TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
 // The Windows host's console tests need a console: under wine in a pseudo-terminal they have
 // one, and read their cells back through the console's own calls.
 TEST_F(WineRunTest, TheConsoleCellTestsPassInAConsole) {
-  SessionOptions options;
-  options.argv = {kWine.string(),
-                  (kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe").string(),
-                  "--gtest_filter=WindowsConsoleCellsTest.*", "--gtest_brief=1"};
-  options.setEnvironment = {{"WINEDEBUG", "-all"}};
+  SessionOptions options = underWine(kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe",
+                                     {"--gtest_filter=WindowsConsoleCellsTest.*", "--gtest_brief=1"});
   options.standardOutputFile = temp.path() / "gtest.txt";
   PtySession session(options);
   EXPECT_EQ(session.waitForExit(), ProcessEnd::exitedWith(0));
@@ -521,7 +513,7 @@ TEST_F(WineRunTest, WithoutAConsoleTheRowsAreLoggedToStandardError) {
   const std::vector<AreaBytes> areas = mixedAreas(2, 9, 6);
   board.lay(areas);
   const std::string command = "cd '" + temp.path().string() + "' && WINEDEBUG=-all setsid " +
-                              kWine.string() + " '" + (kWindowsBuild / "cdmark.exe").string() +
+                              kWine.string() + " '" + kCdmarkExe.string() +
                               "' BOARD 9 </dev/null >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
