@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace cdmark::e2e {
 
 // A table's case by the name its test carries.
@@ -25,10 +27,7 @@ const Case& caseNamed(const std::vector<Case>& cases, const std::string& name) {
   return *found;
 }
 
-template <typename Case>
-std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
+using case_names::nameOf;
 
 template <typename Outcome>
 class SuiteRuns {

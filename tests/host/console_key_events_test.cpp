@@ -11,6 +11,7 @@
 
 #include "console/key.h"
 #include "console/key_decoder.h"
+#include "support/case_names.h"
 
 namespace cdmark {
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SurrogateHalvesDropped",
             {{true, 1, 0, char16_t(0xD83D)}, {true, 1, 0, char16_t(0xDE00)}, {true, 1, 'N', u'n'}},
             {character('n')}}),
-    [](const ::testing::TestParamInfo<KeyEventCase>& info) { return info.param.name; });
+    case_names::nameOf<KeyEventCase>);
 
 }  // namespace
 }  // namespace cdmark

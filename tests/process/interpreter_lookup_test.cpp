@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace cdmark {
 namespace {
 
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                             EnvironmentNames::exactCase,
                             "/bin/sh"},
         HostEnvironmentCase{"EmptyEnvironment", {}, EnvironmentNames::caseBlind, std::nullopt}),
-    [](const ::testing::TestParamInfo<HostEnvironmentCase>& info) { return info.param.name; });
+    case_names::nameOf<HostEnvironmentCase>);
 
 }  // namespace
 }  // namespace cdmark

@@ -21,6 +21,12 @@ std::string fromBytes(std::string_view bytes);
 // "SIGSEGV" for the signal's number.
 std::string signalName(int signal);
 
+// The name generator of a table whose cases carry their name, already one, in `name`.
+template <typename Case>
+std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
 // The name generator of a table whose cases carry their description in `what`.
 template <typename Case>
 std::string whatOf(const ::testing::TestParamInfo<Case>& info) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "failure/dos_errors.h"
+#include "support/case_names.h"
 
 namespace cdmark::host {
 namespace {
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoResources", ERROR_NO_SYSTEM_RESOURCES, dos_error::insufficientMemory},
         ErrorCase{"Success", ERROR_SUCCESS, dos_error::noCloserMeaning},
         ErrorCase{"UnknownLaterNumber", ERROR_BROKEN_PIPE, dos_error::noCloserMeaning}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    case_names::nameOf<ErrorCase>);
 
 TEST(WindowsOutOfRoomTest, ADiskFullIsAShortWrite) {
   EXPECT_TRUE(isWindowsOutOfRoom(ERROR_DISK_FULL));

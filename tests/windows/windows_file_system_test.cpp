@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "failure/dos_errors.h"
+#include "support/case_names.h"
 #include "support/record_oracle.h"
 #include "support/scoped_temp_dir.h"
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MissingDirectory", "NONE\\FAREA.DAT", OpenAccess::readOnly,
                     dos_error::pathNotFound},
         RefusalCase{"DirectoryForReading", "DIR", OpenAccess::readOnly, dos_error::accessDenied}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    case_names::nameOf<RefusalCase>);
 
 // Another program that opened the file denying others is a sharing violation, as on DOS.
 TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsASharingViolation) {

@@ -23,6 +23,7 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/pty_session.h"
+#include "support/case_names.h"
 #include "support/scoped_temp_dir.h"
 #include "support/wav_reading.h"
 
@@ -213,9 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
                                            ScriptAnswerCase{"YesFromABatchFile", "yes\r\n", true},
                                            ScriptAnswerCase{"No", "n\ny\n", false},
                                            ScriptAnswerCase{"NothingAtAll", "", false}),
-                         [](const ::testing::TestParamInfo<ScriptAnswerCase>& info) {
-                           return info.param.name;
-                         });
+                         case_names::nameOf<ScriptAnswerCase>);
 
 // The command line arrives as Unicode and is turned into code page 437: a letter the page
 // holds names the board's directory through the Windows file calls; a character it lacks
@@ -311,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"Exponent", {"BOARD", "1e3"}},
                       CommandLineCase{"Help", {"--help"}},
                       CommandLineCase{"Version", {"--version"}}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+    case_names::nameOf<CommandLineCase>);
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
