@@ -150,6 +150,9 @@ struct RefusedBoard {
   const char* reason;
   int exitStatus;
   const char* said;  // part of the text form
+  // Names that differ only in case cannot both exist on Windows, nor may every user make a
+  // symbolic link there: such a board is laid on POSIX hosts only.
+  bool needsCaseTwinsOrSymlinks = false;
 };
 
 void PrintTo(const RefusedBoard& c, std::ostream* out) { *out << c.what; }
@@ -160,16 +163,9 @@ class FareaPlanRefusalTest : public ::testing::TestWithParam<RefusedBoard> {
 
   void SetUp() override {
 #ifdef _WIN32
-    // Names that differ only in case cannot both exist on Windows, nor may every user make a
-    // symbolic link there.
-    try {
-      GetParam().lay(board);
-    } catch (const std::filesystem::filesystem_error& refused) {
-      GTEST_SKIP() << "Windows cannot lay this board: " << refused.what();
-    }
-#else
-    GetParam().lay(board);
+    if (GetParam().needsCaseTwinsOrSymlinks) GTEST_SKIP() << "Windows cannot lay this board";
 #endif
+    GetParam().lay(board);
   }
 
   FareaResult plan(bool json) {
@@ -201,12 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, FareaPlanRefusalTest,
     ::testing::Values(
         RefusedBoard{"case twins", "BOARD", refused_boards::caseTwins, false, "nameNotReachable",
-                     75, "cdmark would stop with Error 75 before reading an area"},
+                     75, "cdmark would stop with Error 75 before reading an area", true},
         RefusedBoard{"too many areas", "BOARD", refused_boards::tooManyAreas, false, "tooManyAreas",
                      6, "cdmark would stop with Error 6 before reading an area"},
         RefusedBoard{"backup a symbolic link to the database", "BOARD",
                      refused_boards::backupSymbolicLink, false, "backupIsTheDatabase", 75,
-                     "cdmark would stop with Error 75 before the backup"},
+                     "cdmark would stop with Error 75 before the backup", true},
         RefusedBoard{"backup a hard link to the database", "BOARD", refused_boards::backupHardLink,
                      false, "backupIsTheDatabase", 75, "FAREA.002 is FAREA.DAT itself"},
         RefusedBoard{"copy command too long with COMSPEC", refused_boards::kLongName,
