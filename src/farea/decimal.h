@@ -9,15 +9,18 @@
 
 namespace cdmark::farea {
 
+// The digits are held with their count, not a pointer to their end, so that a copy or a move
+// of a Decimal shows the same digits as the original.
 class Decimal {
  public:
   explicit Decimal(std::int64_t value)
-      : end_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr) {}
-  std::string_view view() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
+      : length_(static_cast<std::uint8_t>(
+            std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
+  std::string_view view() const { return {digits_, length_}; }
 
  private:
-  char digits_[24];
-  char* end_;
+  char digits_[20];  // the digits of -9223372036854775808 and its sign
+  std::uint8_t length_;
 };
 
 }  // namespace cdmark::farea
