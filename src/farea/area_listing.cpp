@@ -4,9 +4,7 @@
 #include <span>
 
 #include "areadb/area_fields.h"
-#include "farea/decimal.h"
 #include "farea/flag_names.h"
-#include "farea/glyph_output.h"
 
 namespace cdmark::farea {
 
@@ -31,11 +29,6 @@ void add(AreaListing& listing, const AreaRecord& record, bool boardRefused) {
                         areaStateOf(markingVerdictOf(record), boardRefused),
                         record_fields::getOfflineCd(record)};
   listing.flagNames.meet(record);
-  listing.longestText1 = std::max(listing.longestText1, glyphColumns(area.text1.view()));
-  listing.longestFlagNames =
-      std::max(listing.longestFlagNames, listing.flagNames.joined(area.areaFlags).size());
-  listing.widestOfflineCd =
-      std::max(listing.widestOfflineCd, Decimal(area.offlineCd).view().size());
   listing.areas.push_back(area);
 }
 

@@ -2,7 +2,7 @@
 // Every area of a board as farea list shows it, read once and kept small: its text1, its
 // areaFlags byte, offlineCd and what a marking run would do with it, and the names of every
 // flag byte met. A listing is whole before one line of it is written, so a read that fails
-// midway leaves nothing half shown, and a table knows how wide its columns are.
+// midway leaves nothing half shown.
 
 #include <array>
 #include <cstddef>
@@ -56,10 +56,6 @@ class FlagNames {
 struct AreaListing {
   std::vector<ListedArea> areas;  // area n at n - 1
   FlagNames flagNames;
-  // What a table needs to align its columns.
-  std::size_t longestText1 = 0;
-  std::size_t longestFlagNames = 0;
-  std::size_t widestOfflineCd = 0;  // in characters, a minus sign included
 };
 
 // Areas 1 to areaCount, read in order; on a board cdmark refuses, no area is one it would mark.

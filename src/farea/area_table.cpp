@@ -32,13 +32,20 @@ constexpr std::string_view kColumnGap = "  ";
 // The longest state, "eligible, but cdmark refuses the board", and a line end.
 constexpr std::size_t kStateColumns = 39;
 
-// Each column as wide as its heading or its widest entry.
+// Each column as wide as its heading or its widest entry: one pass over the areas, which only
+// a table needs.
 ColumnWidths widthsOf(const AreaListing& listing) {
-  return {std::max(std::string_view(kHeading.area).size(),
-                   Decimal(static_cast<std::int64_t>(listing.areas.size())).view().size()),
-          std::max(std::string_view(kHeading.text1).size(), listing.longestText1),
-          std::max(std::string_view(kHeading.flags).size(), listing.longestFlagNames),
-          std::max(std::string_view(kHeading.offlineCd).size(), listing.widestOfflineCd)};
+  ColumnWidths widths{
+      std::max(std::string_view(kHeading.area).size(),
+               Decimal(static_cast<std::int64_t>(listing.areas.size())).view().size()),
+      std::string_view(kHeading.text1).size(), std::string_view(kHeading.flags).size(),
+      std::string_view(kHeading.offlineCd).size()};
+  for (const ListedArea& area : listing.areas) {
+    widths.text1 = std::max(widths.text1, glyphColumns(area.text1.view()));
+    widths.flags = std::max(widths.flags, listing.flagNames.joined(area.areaFlags).size());
+    widths.offlineCd = std::max(widths.offlineCd, Decimal(area.offlineCd).view().size());
+  }
+  return widths;
 }
 
 void appendRightAligned(std::string& out, std::string_view value, std::size_t width) {
