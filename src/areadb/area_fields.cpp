@@ -54,6 +54,7 @@ const AreaRecord& recordOf(const AreaFile& file) {
 namespace record_fields {
 
 Text getText1(const AreaRecord& record) { return kText1.get(record); }
+std::string_view text1View(const AreaRecord& record) { return kText1.view(record); }
 Text getText2(const AreaRecord& record) { return kText2.get(record); }
 Text getText3(const AreaRecord& record) { return kText3.get(record); }
 Text getText4(const AreaRecord& record) { return kText4.get(record); }

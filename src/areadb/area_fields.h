@@ -7,6 +7,7 @@
 // Failure 211 when the AreaFile has no shared record.
 
 #include <cstdint>
+#include <string_view>
 
 #include "areadb/area_file.h"
 #include "console/text.h"
@@ -63,6 +64,9 @@ void writeBlankArea(AreaFile& file, std::int16_t n);
 // unambiguous where a getter is taken as a function.
 namespace record_fields {
 Text getText1(const AreaRecord& record);
+// The text getText1 reads, seen where it lies in the record (valid while the record is), for a
+// reader that keeps the text of every area and would rather not make a Text of each.
+std::string_view text1View(const AreaRecord& record);
 Text getText2(const AreaRecord& record);
 Text getText3(const AreaRecord& record);
 Text getText4(const AreaRecord& record);

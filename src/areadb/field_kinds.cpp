@@ -19,8 +19,10 @@ void shortenToFit(Text& text, area_layout::TextFieldPlace place) {
   if (text.size() > place.size - 1) text.resize(place.size - 1);
 }
 
-Text TextField::get(const AreaRecord& record) const {
-  return decodeTextField(
+Text TextField::get(const AreaRecord& record) const { return Text(view(record)); }
+
+std::string_view TextField::view(const AreaRecord& record) const {
+  return decodedTextFieldView(
       std::span<const std::uint8_t>(record.bytes).subspan(place_.offset, place_.size));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "areadb/area_record.h"
 #include "console/text.h"
@@ -18,6 +19,8 @@ class TextField {
  public:
   constexpr explicit TextField(area_layout::TextFieldPlace place) : place_(place) {}
   Text get(const AreaRecord& record) const;
+  // The bytes get reads, where they lie in the record: valid while the record is.
+  std::string_view view(const AreaRecord& record) const;
   // Writes exactly the field's bytes and nothing around them.
   void set(AreaRecord& record, Text& text) const;
 

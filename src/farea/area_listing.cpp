@@ -1,7 +1,6 @@
 #include "farea/area_listing.h"
 
 #include <algorithm>
-#include <span>
 
 #include "areadb/area_fields.h"
 #include "farea/flag_names.h"
@@ -9,8 +8,7 @@
 namespace cdmark::farea {
 
 InlineText1::InlineText1(const AreaRecord& record) {
-  const std::string_view text = decodedTextFieldView(
-      std::span(record.bytes).subspan(area_layout::kText1.offset, area_layout::kText1.size));
+  const std::string_view text = record_fields::text1View(record);
   length_ = static_cast<std::uint8_t>(text.size());
   std::copy(text.begin(), text.end(), bytes_.begin());
 }

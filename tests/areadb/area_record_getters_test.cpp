@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "areadb/area_fields.h"
 #include "areadb/area_file.h"
@@ -103,6 +104,23 @@ TEST(AreaRecordGettersTest, ReadTheRecordGivenNotTheSharedOne) {
   EXPECT_EQ(record_fields::getOfflineFlag(own), 1);
   EXPECT_EQ(record_fields::getOfflineCd(own), 0x1234);
   EXPECT_EQ(getOfflineCd(area), 0);
+}
+
+// The view is the getter's text where it lies, so it reads the record the caller holds in place.
+TEST(AreaRecordGettersTest, Text1ViewIsGetText1InPlace) {
+  for (std::uint8_t seed = 0; seed < 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const AreaRecord record = patterned(seed);
+    const std::string_view view = record_fields::text1View(record);
+    EXPECT_EQ(Text(view), record_fields::getText1(record));
+    EXPECT_GE(static_cast<const void*>(view.data()), static_cast<const void*>(record.bytes.data()));
+    EXPECT_LE(static_cast<const void*>(view.data() + view.size()),
+              static_cast<const void*>(record.bytes.data() + area_layout::kText1.size));
+  }
+  AreaRecord spaced = blankAreaRecord();
+  const char name[] = "  Padded name";
+  std::copy(name, name + sizeof name - 1, spaced.bytes.begin());
+  EXPECT_EQ(record_fields::text1View(spaced), "Padded name");
 }
 
 }  // namespace
