@@ -13,11 +13,25 @@ InlineText1::InlineText1(const AreaRecord& record) {
   std::copy(text.begin(), text.end(), bytes_.begin());
 }
 
+namespace {
+
+// The names joined by ",", or "-" when no bit is set.
+std::string joinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+  }
+  return joined.empty() ? "-" : joined;
+}
+
+}  // namespace
+
 void FlagNames::meet(const AreaRecord& record) {
   const std::uint8_t areaFlags = areaFlagsOf(record);
-  if (joined_[areaFlags]) return;
-  joined_[areaFlags] = joinedFlagNames(record);
+  if (names_[areaFlags]) return;
   names_[areaFlags] = setFlagNames(record);
+  joined_[areaFlags] = joinedNames(*names_[areaFlags]);
 }
 
 namespace {

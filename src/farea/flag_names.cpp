@@ -50,15 +50,4 @@ std::vector<std::string> setFlagNames(const AreaRecord& record) {
   return names;
 }
 
-// Built without the vectors above: a listing calls this once for every area of the board.
-std::string joinedFlagNames(const AreaRecord& record) {
-  std::string joined;
-  for (const NamedFlag& flag : kFlags) {
-    if (!flag.isSet(record)) continue;
-    if (!joined.empty()) joined += ',';
-    joined += flag.name;
-  }
-  return joined.empty() ? "-" : joined;
-}
-
 }  // namespace cdmark::farea

@@ -16,9 +16,6 @@ std::uint8_t areaFlagsOf(const AreaRecord& record);
 // The names of the bits that are set, lowest bit first: "flagBit1", "offlineFlag", "bit5", ...
 std::vector<std::string> setFlagNames(const AreaRecord& record);
 
-// The set bits joined by ",", or "-" when none is set.
-std::string joinedFlagNames(const AreaRecord& record);
-
 // Every bit by name, lowest first, with whether it is set: for a full view of one area.
 struct FlagBitState {
   std::string name;
