@@ -109,12 +109,10 @@ struct RowLayout {
   std::size_t stateAt;
 };
 
-// The widths are the widest entries, so every entry fits; one that did not would go column by
-// column rather than over its neighbour.
-bool fitsTheLayout(const Row& row, const ColumnWidths& widths) {
-  return row.number.view().size() <= widths.number && row.text1.size() <= widths.text1 &&
-         row.flags.size() <= widths.flags && row.offlineCd.view().size() <= widths.offlineCd &&
-         std::all_of(row.text1.begin(), row.text1.end(), isItsOwnGlyph);
+// The widths are the widest entries, so every entry fits its column; a row goes column by
+// column only when a byte of its text1 is not its own glyph.
+bool fitsTheLayout(const Row& row) {
+  return std::all_of(row.text1.begin(), row.text1.end(), isItsOwnGlyph);
 }
 
 void place(char* at, std::string_view entry) { std::copy(entry.begin(), entry.end(), at); }
@@ -135,7 +133,7 @@ void appendRow(std::string& out, std::int64_t n, const ListedArea& area, const A
                const RowLayout& layout, bool utf8) {
   const Row row{Decimal(n), area.text1.view(), listing.flagNames.joined(area.areaFlags),
                 Decimal(area.offlineCd)};
-  if (fitsTheLayout(row, layout.widths)) {
+  if (fitsTheLayout(row)) {
     appendRowInPlace(out, row, layout);
   } else {
     appendRowByColumns(out, row, layout.widths, utf8);
