@@ -18,17 +18,13 @@
 
 namespace {
 
-// A stream that cannot take all of it (a full disk behind a redirection) fails the run with the
-// device fault's code: a cut listing must not pass for a whole one.
-bool writeAll(cdmark::host::StandardStream stream, std::string_view bytes) {
-  return cdmark::host::writeStandardStream(stream, bytes);
-}
-
 int realMain(const std::vector<std::string>& words) {
   using cdmark::host::StandardStream;
   const std::unique_ptr<cdmark::host::FileSystem> files = cdmark::host::makeFileSystem();
   cdmark::farea::FareaOutput output;
-  output.writeOut = [](std::string_view text) { return writeAll(StandardStream::output, text); };
+  output.writeOut = [](std::string_view text) {
+    return cdmark::host::writeStandardStream(StandardStream::output, text);
+  };
   const cdmark::farea::FareaEnvironment environment{
       cdmark::host::localeUsesUtf8(),
       cdmark::comspecFromEnvironment(cdmark::host::environmentAtStart(),
@@ -36,9 +32,12 @@ int realMain(const std::vector<std::string>& words) {
           .has_value()};
   const int status = cdmark::farea::runFarea(words, *files, environment, output);
   output.handOnOut();
-  writeAll(StandardStream::error, output.err);
+  cdmark::host::writeStandardStream(StandardStream::error, output.err);
+  // A standard output that cannot take all of it (a full disk behind a redirection) fails the
+  // run with the device fault's code: a cut listing must not pass for a whole one.
   if (output.outWriteFailed) {
-    writeAll(StandardStream::error, "farea: cannot write standard output\n");
+    cdmark::host::writeStandardStream(StandardStream::error,
+                                      "farea: cannot write standard output\n");
     return static_cast<int>(cdmark::FailureCode::deviceFault);
   }
   return status;
