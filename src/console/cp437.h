@@ -25,7 +25,6 @@ inline bool isItsOwnGlyph(char byte) {
   return value >= 0x20 && value < 0x7F;
 }
 
-void appendUtf8(std::string& out, char32_t codePoint);
 // What shows the byte on a terminal: its glyph in UTF-8, or, on a terminal without UTF-8, the
 // glyph when it is printable ASCII and '?' otherwise.
 void appendGlyph(std::string& out, std::uint8_t byte, bool utf8);

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "farea/decimal.h"
+#include "host/utf8.h"
 
 namespace cdmark::json {
 
@@ -70,7 +71,7 @@ void JsonWriter::appendEscaped(char32_t codePoint) {
     out_ += escaped;
     return;
   }
-  cdmark::appendUtf8(out_, codePoint);
+  host::appendUtf8(out_, codePoint);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/utf8.h"
+
 namespace cdmark::host {
 namespace {
 
@@ -16,20 +18,6 @@ constexpr std::array<std::pair<std::uint16_t, std::string_view>, 22> kExtendedKe
     {0x76, "\x1b[18~"}, {0x77, "\x1b[19~"}, {0x78, "\x1b[20~"}, {0x79, "\x1b[21~"},
     {0x7A, "\x1b[23~"}, {0x7B, "\x1b[24~"},
 }};
-
-void appendUtf8(std::string& out, char16_t unit) {
-  const auto code = static_cast<std::uint32_t>(unit);
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 // One key's bytes, once.
 std::string bytesOnce(const ConsoleKeyEvent& event) {

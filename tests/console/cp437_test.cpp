@@ -78,14 +78,5 @@ TEST(Cp437Encoding, GivesUtf8OrPrintableAsciiAndQuestionMarks) {
   }
 }
 
-TEST(Cp437Encoding, Utf8CoversEveryLength) {
-  std::string out;
-  appendUtf8(out, U'a');
-  appendUtf8(out, U'\u00E9');
-  appendUtf8(out, U'\u2302');
-  appendUtf8(out, U'\U0001F600');
-  EXPECT_EQ(out, "a\xC3\xA9\xE2\x8C\x82\xF0\x9F\x98\x80");
-}
-
 }  // namespace
 }  // namespace cdmark

@@ -1,6 +1,6 @@
 #include "farea/json_value.h"
 
-#include "console/cp437.h"
+#include "host/utf8.h"
 
 namespace cdmark::farea_test {
 namespace {
@@ -144,7 +144,7 @@ class JsonReader {
         char32_t code = 0;
         for (int i = 0; i < 4; ++i) code = code * 16 + hexDigit();
         if (code >= 0xD800 && code <= 0xDFFF) fail("a surrogate, which farea never writes");
-        appendUtf8(out, code);
+        host::appendUtf8(out, code);
         return;
       }
       default:
