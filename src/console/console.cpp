@@ -79,11 +79,9 @@ struct Console::State {
     endProgram(exit_status::brokenOff);
   }
 
-  void putBytes(const Text& bytes) { screen.putText(bytes); }
-
   void placeItem(const Text& item) {
     if (needsLineEndBefore(screen, item.size())) screen.endLine();
-    putBytes(item);
+    screen.putText(item);
   }
 
   void writeItem(const Text& item) {
@@ -183,7 +181,7 @@ void Console::flushKeyboard() {
 }
 
 Text Console::promptInput(const Text& prompt) {
-  state_->putBytes(prompt + "? ");
+  state_->screen.putText(prompt + "? ");
   state_->mirror();
   // With no keyboard the question reads an empty answer.
   const Text line = state_->keys.available() ? state_->readAnswerLine() : Text{};
@@ -192,7 +190,7 @@ Text Console::promptInput(const Text& prompt) {
 }
 
 void Console::writeUnchecked(const Text& text) {
-  state_->putBytes(text);
+  state_->screen.putText(text);
   state_->mirror();
 }
 
