@@ -57,7 +57,10 @@ constexpr std::array<char32_t, 256> buildGlyphTable() {
 
 constexpr std::array<char32_t, 256> kGlyphs = buildGlyphTable();
 
-bool isPrintableAscii(char32_t codePoint) { return codePoint >= 0x20 && codePoint < 0x7F; }
+// The glyphs below 0x80 that are their own byte.
+bool isPrintableAscii(char32_t glyph) {
+  return glyph < 0x80 && isItsOwnGlyph(static_cast<char>(glyph));
+}
 
 }  // namespace
 
