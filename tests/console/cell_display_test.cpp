@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "console/display_steps.h"
 #include "console/screen_model.h"
 #include "host/console_cells.h"
 
 namespace cdmark {
 namespace {
+
+using testing::nothingBefore;
+using testing::printShown;
+using testing::showChanges;
 
 // Every call as one line: "write 3,2 abc", "scroll", "cursor 4,2", "hide", "show", "clear".
 class RecordingCells : public host::ConsoleCells {
@@ -37,33 +42,24 @@ class RecordingCells : public host::ConsoleCells {
 
 class CellDisplayTest : public ::testing::Test {
  protected:
-  void put(const std::string& bytes) {
-    screen.putText(bytes);
-    mirror();
-  }
-  void mirror() {
-    const ScreenChanges changes = screen.takeChanges();
-    display.show(screen, changes);
-  }
-
   ScreenModel screen{5, 3};
   RecordingCells cells;
   CellDisplay display{cells};
 };
 
 TEST_F(CellDisplayTest, AnItemIsOneWriteWithTheCursorHiddenAndShownAfterIt) {
-  put("abc");
+  printShown(screen, display, "abc");
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 abc", "cursor 4,1", "show"}));
 }
 
 TEST_F(CellDisplayTest, AWrappedItemIsOneWritePerRow) {
-  put("abcdefg");
+  printShown(screen, display, "abcdefg");
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 abcde", "write 1,2 fg",
                                                    "cursor 3,2", "show"}));
 }
 
 TEST_F(CellDisplayTest, ControlBytesAndTheUpperHalfAreTheirGlyphs) {
-  put(std::string("\x01\x7F\xB0\x00", 4));
+  printShown(screen, display, std::string("\x01\x7F\xB0\x00", 4));
   // U+263A, U+2302, U+2591, and a blank for the byte 0.
   EXPECT_EQ(cells.calls[1], "write 1,1 <U+9786><U+8962><U+9617> ");
 }
@@ -71,27 +67,27 @@ TEST_F(CellDisplayTest, ControlBytesAndTheUpperHalfAreTheirGlyphs) {
 TEST_F(CellDisplayTest, AScrollOnTheLastRowScrollsTheConsoleWindow) {
   screen.endLine();
   screen.endLine();
-  mirror();
+  showChanges(screen, display);
   cells.calls.clear();
   screen.endLine();
-  put("x");
+  printShown(screen, display, "x");
   EXPECT_EQ(cells.calls,
             (std::vector<std::string>{"scroll", "hide", "write 1,3 x", "cursor 2,3", "show"}));
 }
 
 TEST_F(CellDisplayTest, AClearBlanksTheConsoleAndPutsTheCursorHome) {
-  put("ab");
+  printShown(screen, display, "ab");
   cells.calls.clear();
   screen.clear();
-  mirror();
+  showChanges(screen, display);
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"clear", "cursor 1,1"}));
 }
 
 TEST_F(CellDisplayTest, ALineEndOnlyMovesTheCursor) {
-  put("ab");
+  printShown(screen, display, "ab");
   cells.calls.clear();
   screen.endLine();
-  mirror();
+  showChanges(screen, display);
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"cursor 1,2"}));
 }
 
@@ -102,8 +98,6 @@ struct RunCase {
   void (*operation)(ScreenModel&);
   std::vector<std::string> calls;
 };
-
-void nothingBefore(ScreenModel&) {}
 
 // What one operation that writes texts brings to the console's cells.
 TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
@@ -151,8 +145,8 @@ TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
 }
 
 TEST_F(CellDisplayTest, ARunAcrossTwoOperationsIsTwoWrites) {
-  put("ab");
-  put("cd");
+  printShown(screen, display, "ab");
+  printShown(screen, display, "cd");
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 ab", "cursor 3,1", "show",
                                                    "hide", "write 3,1 cd", "cursor 5,1", "show"}));
 }

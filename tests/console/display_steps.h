@@ -16,7 +16,7 @@ inline void showChanges(ScreenModel& screen, ScreenDisplay& display) {
 }
 
 inline void printShown(ScreenModel& screen, ScreenDisplay& display, const std::string& text) {
-  putText(screen, text);
+  screen.putText(text);
   showChanges(screen, display);
 }
 
@@ -24,5 +24,8 @@ inline void endLineShown(ScreenModel& screen, ScreenDisplay& display) {
   screen.endLine();
   showChanges(screen, display);
 }
+
+// For a case that needs no step before the operation it shows.
+inline void nothingBefore(ScreenModel&) {}
 
 }  // namespace cdmark::testing

@@ -12,7 +12,6 @@
 namespace cdmark {
 namespace {
 
-using testing::putText;
 using Lines = std::vector<std::string>;
 
 class LineLogDisplayTest : public ::testing::Test {
@@ -83,9 +82,9 @@ TEST_F(LineLogDisplayTest, DropsTrailingBlanksAndWritesGlyphsAsText) {
 }
 
 TEST_F(LineLogDisplayTest, LogsARowAsTheLastOfItsRunsLeftIt) {
-  putText(screen, "Go? yx");
+  screen.putText("Go? yx");
   screen.stepBackAndBlank();
-  putText(screen, "es");
+  screen.putText("es");
   screen.endLine();
   show();
   EXPECT_EQ(terminal.logLines, Lines{"Go? yes"});

@@ -13,8 +13,6 @@
 namespace cdmark {
 namespace {
 
-using testing::putText;
-
 // A terminal that cannot place its cursor: what the run sends it, operation by operation.
 struct LineCase {
   const char* name;
@@ -27,94 +25,94 @@ std::vector<LineCase> lineCases() {
       {"LineEndStartsANewLine",
        [](ScreenModel& screen, const auto& show) {
          screen.clear();
-         putText(screen, "Checking");
+         screen.putText("Checking");
          show();
          screen.endLine();
          show();
          screen.endLine();
          show();
-         putText(screen, "Offline");
+         screen.putText("Offline");
          show();
        },
        "Checking\r\n\r\nOffline"},
       {"WrapStartsANewLine",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "0123456789ab");
+         screen.putText("0123456789ab");
          show();
        },
        "0123456789\r\nab"},
       {"ScrollOnTheLastRowStartsANewLine",
        [](ScreenModel& screen, const auto& show) {
          screen.placeCursor(1, 3, false);
-         putText(screen, "x");
+         screen.putText("x");
          show();
          screen.endLine();
          show();
-         putText(screen, "y");
+         screen.putText("y");
          show();
        },
        "x\r\ny"},
       {"PromptThenTypedKeysAsTheyCome",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "Go? ");
+         screen.putText("Go? ");
          show();
-         putText(screen, "y");
+         screen.putText("y");
          show();
-         putText(screen, "e");
+         screen.putText("e");
          show();
        },
        "Go? ye"},
       {"BackspaceStepsBackAndBlanks",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "Go? yx");
+         screen.putText("Go? yx");
          show();
          screen.stepBackAndBlank();
          show();
-         putText(screen, "s");
+         screen.putText("s");
          show();
        },
        "Go? yx\b \bs"},
       {"StepBackInsideARunOfOneOperation",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "Go? yx");
+         screen.putText("Go? yx");
          screen.stepBackAndBlank();
-         putText(screen, "s");
+         screen.putText("s");
          show();
        },
        "Go? yx\b \bs"},
       {"CursorPutBackOnAnEarlierRowGoesOnInTheLineItStandsIn",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "Backing");
+         screen.putText("Backing");
          screen.endLine();
-         putText(screen, "copied.");
+         screen.putText("copied.");
          screen.endLine();
          show();
          screen.placeCursor(1, 2, false);
          show();
-         putText(screen, "Area #");
+         screen.putText("Area #");
          show();
        },
        "Backing\r\ncopied.\r\nArea #"},
       {"LineEndAfterTheCursorWasPutBackUsesTheFreshLine",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "Backing");
+         screen.putText("Backing");
          screen.endLine();
-         putText(screen, "copied.");
+         screen.putText("copied.");
          screen.endLine();
          show();
          screen.placeCursor(8, 1, false);
          show();
          screen.endLine();
          show();
-         putText(screen, "Area #");
+         screen.putText("Area #");
          show();
        },
        "Backing\r\ncopied.\r\nArea #"},
       {"ColumnsSkippedAreFilledFromTheScreen",
        [](ScreenModel& screen, const auto& show) {
-         putText(screen, "ab");
+         screen.putText("ab");
          screen.placeCursor(5, 1, false);
-         putText(screen, "e");
+         screen.putText("e");
          show();
        },
        "ab  e"},
@@ -145,7 +143,7 @@ class LineTerminalDisplayEndTest : public ::testing::Test {
 };
 
 TEST_F(LineTerminalDisplayEndTest, EndsTheLineTheRunStoppedIn) {
-  putText(screen, "Error 76");
+  screen.putText("Error 76");
   show();
   terminal.writes.clear();
   display.finish(screen);
@@ -153,7 +151,7 @@ TEST_F(LineTerminalDisplayEndTest, EndsTheLineTheRunStoppedIn) {
 }
 
 TEST_F(LineTerminalDisplayEndTest, AddsNoLineAtTheStartOfOne) {
-  putText(screen, "Area # 1");
+  screen.putText("Area # 1");
   screen.endLine();
   show();
   terminal.writes.clear();
@@ -162,12 +160,12 @@ TEST_F(LineTerminalDisplayEndTest, AddsNoLineAtTheStartOfOne) {
 }
 
 TEST_F(LineTerminalDisplayEndTest, AfterAnotherProgramGoesOnFromTheStartOfItsLine) {
-  putText(screen, "Backing");
+  screen.putText("Backing");
   screen.endLine();
   show();
   display.showCursor(screen);
   terminal.writes.clear();
-  putText(screen, "Area");
+  screen.putText("Area");
   show();
   EXPECT_EQ(terminal.allWritten(), "\rArea");
 }

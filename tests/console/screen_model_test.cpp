@@ -15,7 +15,6 @@ namespace {
 using testing::changeLines;
 using testing::CursorAt;
 using testing::cursorOf;
-using testing::putText;
 using testing::rowText;
 using Lines = std::vector<std::string>;
 
@@ -55,14 +54,18 @@ TEST(ScreenModelSize, IsAtLeastOneCellAndAtMost255By255) {
   struct SizeCase {
     int columns, rows, wantColumns, wantRows;
   };
-  for (const SizeCase& c : {SizeCase{80, 25, 80, 25}, {0, -3, 1, 1}, {255, 255, 255, 255},
-                            {256, 300, 255, 255}, {65535, 65535, 255, 255}, {10000, 24, 255, 24}}) {
+  for (const SizeCase& c : {SizeCase{80, 25, 80, 25},
+                            {0, -3, 1, 1},
+                            {255, 255, 255, 255},
+                            {256, 300, 255, 255},
+                            {65535, 65535, 255, 255},
+                            {10000, 24, 255, 24}}) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     ScreenModel screen(c.columns, c.rows);
     EXPECT_EQ(screen.columns(), c.wantColumns);
     EXPECT_EQ(screen.rows(), c.wantRows);
     screen.placeCursor(c.wantColumns, c.wantRows, false);
-    putText(screen, "xy");  // the bottom-right corner, then a scroll
+    screen.putText("xy");  // the bottom-right corner, then a scroll
     EXPECT_EQ(screen.cell(1, c.wantRows).byte, 'y');
   }
 }
@@ -71,7 +74,7 @@ TEST(ScreenModelWrite, NinetyBytesFromColumn70WrapAfterColumn80) {
   ScreenModel screen(80, 25);
   screen.placeCursor(70, 1, false);
   const std::string text = std::string(11, 'a') + std::string(79, 'b');
-  putText(screen, text);
+  screen.putText(text);
   EXPECT_EQ(rowText(screen, 1), std::string(69, ' ') + std::string(11, 'a'));
   EXPECT_EQ(rowText(screen, 2), std::string(79, 'b'));
   EXPECT_EQ(cursorOf(screen), (CursorAt{80, 2}));
@@ -79,7 +82,7 @@ TEST(ScreenModelWrite, NinetyBytesFromColumn70WrapAfterColumn80) {
 
 TEST(ScreenModelWrite, EveryCellWrittenIsLightGreyOnBlack) {
   ScreenModel screen(4, 2);
-  putText(screen, std::string("\0\x07\xff", 3));
+  screen.putText(std::string("\0\x07\xff", 3));
   for (int column = 1; column <= 3; ++column) {
     EXPECT_EQ(screen.cell(column, 1).attribute, kGreyOnBlack);
   }
@@ -90,7 +93,7 @@ TEST(ScreenModelWrite, EveryCellWrittenIsLightGreyOnBlack) {
 
 TEST(ScreenModelWrite, ControlBytesAreStoredNotObeyed) {
   ScreenModel screen(80, 25);
-  putText(screen, "a\r\n\tb\b");
+  screen.putText("a\r\n\tb\b");
   EXPECT_EQ(rowText(screen, 1), "a\r\n\tb\b");
   EXPECT_EQ(cursorOf(screen), (CursorAt{7, 1}));
 }
@@ -98,7 +101,7 @@ TEST(ScreenModelWrite, ControlBytesAreStoredNotObeyed) {
 TEST(ScreenModelLineEnd, AFullRowInTheMiddleLeavesOneEmptyRowAfterIt) {
   ScreenModel screen(80, 25);
   screen.placeCursor(1, 5, false);
-  putText(screen, std::string(80, 'x'));
+  screen.putText(std::string(80, 'x'));
   EXPECT_EQ(cursorOf(screen), (CursorAt{1, 6}));
   screen.endLine();
   EXPECT_EQ(cursorOf(screen), (CursorAt{1, 7}));
@@ -109,11 +112,11 @@ TEST(ScreenModelLineEnd, AFullRowInTheMiddleLeavesOneEmptyRowAfterIt) {
 TEST(ScreenModelLineEnd, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
   ScreenModel screen(80, 25);
   screen.placeCursor(1, 24, false);
-  putText(screen, "above");
+  screen.putText("above");
   screen.placeCursor(1, 25, false);
   screen.takeChanges();
 
-  putText(screen, std::string(80, 'x'));
+  screen.putText(std::string(80, 'x'));
   EXPECT_EQ(cursorOf(screen), (CursorAt{80, 25, true}));
   EXPECT_EQ(rowText(screen, 25), std::string(80, 'x'));
   EXPECT_EQ(rowText(screen, 24), "above");
@@ -131,11 +134,11 @@ TEST(ScreenModelLineEnd, AFullLastRowScrollsOnlyAtTheLineEndAndThenTwice) {
 
 TEST(ScreenModelLineEnd, OnTheLastRowScrollsOnce) {
   ScreenModel screen(10, 3);
-  putText(screen, "one");
+  screen.putText("one");
   screen.endLine();
-  putText(screen, "two");
+  screen.putText("two");
   screen.endLine();
-  putText(screen, "three");
+  screen.putText("three");
   screen.endLine();
   EXPECT_EQ(rowText(screen, 1), "two");
   EXPECT_EQ(rowText(screen, 2), "three");
@@ -145,7 +148,7 @@ TEST(ScreenModelLineEnd, OnTheLastRowScrollsOnce) {
 
 TEST(ScreenModelWrite, AWritePendingAtTheBottomRightScrollsBeforeItsNextByte) {
   ScreenModel screen(3, 2);
-  putText(screen, "abcdef");
+  screen.putText("abcdef");
   EXPECT_EQ(cursorOf(screen), (CursorAt{3, 2, true}));
   EXPECT_EQ(rowText(screen, 1), "abc");
   screen.putByte('g');
@@ -156,7 +159,7 @@ TEST(ScreenModelWrite, AWritePendingAtTheBottomRightScrollsBeforeItsNextByte) {
 
 TEST(ScreenModelWrite, AWriteRunningOffTheBottomScrollsAsItGoes) {
   ScreenModel screen(3, 2);
-  putText(screen, "abcdefghij");
+  screen.putText("abcdefghij");
   EXPECT_EQ(rowText(screen, 1), "ghi");
   EXPECT_EQ(rowText(screen, 2), "j");
   EXPECT_EQ(cursorOf(screen), (CursorAt{2, 2}));
@@ -166,7 +169,7 @@ TEST(ScreenModelWrite, AWriteRunningOffTheBottomScrollsAsItGoes) {
 TEST(ScreenModelLineEnd, ManyScrollsKeepEveryRowInItsPlace) {
   ScreenModel screen(3, 3);
   for (int line = 1; line <= 10; ++line) {
-    putText(screen, std::to_string(line));
+    screen.putText(std::to_string(line));
     screen.endLine();
   }
   EXPECT_EQ(rowText(screen, 1), "9");
@@ -176,7 +179,7 @@ TEST(ScreenModelLineEnd, ManyScrollsKeepEveryRowInItsPlace) {
   EXPECT_EQ(rowText(screen, 2), "10") << "only the last cell of row 2 was blanked";
   EXPECT_EQ(screen.cell(3, 2), (Cell{kBlank, kGreyOnBlack}));
   screen.clear();
-  putText(screen, "abcdefg");
+  screen.putText("abcdefg");
   EXPECT_EQ(rowText(screen, 1), "abc");
   EXPECT_EQ(rowText(screen, 2), "def");
   EXPECT_EQ(rowText(screen, 3), "g");
@@ -276,9 +279,9 @@ TEST(ScreenModelChanges, RecordARunOfTextAsOneChange) {
 TEST(ScreenModelChanges, ATakeEmptiesTheByteStoreIntoTheTaker) {
   ScreenModel screen(80, 25);
   ScreenChanges taken;
-  putText(screen, "first");
+  screen.putText("first");
   screen.takeChanges(taken);
-  putText(screen, " second");
+  screen.putText(" second");
   EXPECT_EQ(changeLines(taken), Lines{"text 1,1 'first'"});
   screen.takeChanges(taken);
   ASSERT_EQ(taken.list().size(), 1u);
@@ -288,7 +291,7 @@ TEST(ScreenModelChanges, ATakeEmptiesTheByteStoreIntoTheTaker) {
 
 TEST(ScreenModelClear, BlanksEveryCellAndHomesTheCursor) {
   ScreenModel screen(3, 2);
-  putText(screen, "abcdef");
+  screen.putText("abcdef");
   screen.takeChanges();
   screen.clear();
   for (int row = 1; row <= 2; ++row) {
@@ -344,7 +347,7 @@ TEST(ScreenModelSize, IsAtLeastOneCell) {
   ScreenModel screen(0, -3);
   EXPECT_EQ(screen.columns(), 1);
   EXPECT_EQ(screen.rows(), 1);
-  putText(screen, "abc");
+  screen.putText("abc");
   EXPECT_EQ(rowText(screen, 1), "c");
 }
 

@@ -34,8 +34,6 @@ inline CursorAt cursorOf(const ScreenModel& screen) {
   return {screen.cursorColumn(), screen.cursorRow(), screen.wrapPending()};
 }
 
-inline void putText(ScreenModel& screen, const std::string& text) { screen.putText(text); }
-
 // Each change as one line: "clear", "text 3,2 'abc'", "scroll", "advance 1,2", "cursor 4,2".
 inline std::vector<std::string> changeLines(const ScreenChanges& changes) {
   std::vector<std::string> lines;

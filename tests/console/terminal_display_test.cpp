@@ -12,7 +12,7 @@
 namespace cdmark {
 namespace {
 
-using testing::putText;
+using testing::nothingBefore;
 
 class TerminalDisplayTest : public ::testing::Test {
  protected:
@@ -24,14 +24,14 @@ class TerminalDisplayTest : public ::testing::Test {
 };
 
 TEST_F(TerminalDisplayTest, SendsAnItemInOneWriteWithTheCursorHiddenMeanwhile) {
-  putText(screen, "Hi");
+  screen.putText("Hi");
   show();
   ASSERT_EQ(terminal.writes.size(), 1u);
   EXPECT_EQ(terminal.writes[0], "<hide><grey><1;1>Hi<show>");
 }
 
 TEST_F(TerminalDisplayTest, PlacesTheCursorAnewAfterTheLastColumn) {
-  putText(screen, "abcdefghijkl");
+  screen.putText("abcdefghijkl");
   show();
   EXPECT_EQ(terminal.allWritten(), "<hide><grey><1;1>abcdefghij<2;1>kl<show>");
 }
@@ -45,7 +45,7 @@ TEST_F(TerminalDisplayTest, ClearsWithTheTerminalsControl) {
 TEST_F(TerminalDisplayTest, ScrollsWithALineFeedOnTheLastRow) {
   screen.placeCursor(1, 3, false);
   screen.takeChanges();
-  putText(screen, "x");
+  screen.putText("x");
   screen.endLine();
   show();
   EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;1>x\r\n<show>");
@@ -54,13 +54,13 @@ TEST_F(TerminalDisplayTest, ScrollsWithALineFeedOnTheLastRow) {
 TEST_F(TerminalDisplayTest, ShowsAPendingWrapWithTheCursorInTheLastCell) {
   screen.placeCursor(9, 3, false);
   screen.takeChanges();
-  putText(screen, "ab");
+  screen.putText("ab");
   show();
   EXPECT_EQ(terminal.allWritten(), "<hide><grey><3;9>ab<3;10><show>");
 }
 
 TEST_F(TerminalDisplayTest, WritesNothingWhenNothingChangedAndTheCursorStayed) {
-  putText(screen, "a");
+  screen.putText("a");
   show();
   show();
   EXPECT_EQ(terminal.writes.size(), 1u);
@@ -75,22 +75,21 @@ TEST_F(TerminalDisplayTest, WritesNothingWhenNothingChangedAndTheCursorStayed) {
 }
 
 TEST_F(TerminalDisplayTest, SendsGlyphsForControlBytes) {
-  putText(screen, "\x1b[2J\r\n\a");
+  screen.putText("\x1b[2J\r\n\a");
   show();
   const std::string& written = terminal.writes.at(0);
-  EXPECT_EQ(written,
-            "<hide><grey><1;1>\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99\xE2\x80\xA2<show>");
+  EXPECT_EQ(written, "<hide><grey><1;1>\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99\xE2\x80\xA2<show>");
 }
 
 TEST_F(TerminalDisplayTest, WithoutUtf8SendsPrintableAsciiAndQuestionMarks) {
   terminal.controls_.utf8 = false;
-  putText(screen, std::string("a\x82\x01\0b", 5));
+  screen.putText(std::string("a\x82\x01\0b", 5));
   show();
   EXPECT_EQ(terminal.writes.at(0), "<hide><grey><1;1>a?? b<show>");
 }
 
 TEST_F(TerminalDisplayTest, BlanksATakenBackCellAndLeavesTheCursorOnIt) {
-  putText(screen, "ab");
+  screen.putText("ab");
   show();
   screen.stepBackAndBlank();
   show();
@@ -98,11 +97,11 @@ TEST_F(TerminalDisplayTest, BlanksATakenBackCellAndLeavesTheCursorOnIt) {
 }
 
 TEST_F(TerminalDisplayTest, AnItemAfterALineEndCarriesTheLineEndAndNoNeedlessPlacement) {
-  putText(screen, "ab");
+  screen.putText("ab");
   show();
   screen.endLine();
   show();
-  putText(screen, "cd");
+  screen.putText("cd");
   show();
   ASSERT_EQ(terminal.writes.size(), 2u);
   EXPECT_EQ(terminal.writes[1], "<hide>\r\ncd<show>");
@@ -116,33 +115,31 @@ struct RunCase {
   std::string sent;  // for the operation
 };
 
-void nothingBefore(ScreenModel&) {}
-
 // A run of text goes out as its glyphs after at most one placement; the terminal's cursor is
 // known after it unless it ended in the last column.
 TEST(TerminalDisplayRuns, SendEachRunAfterOnePlacementAtMost) {
   const std::vector<RunCase> cases = {
       {"a run that ends at the right edge", nothingBefore,
-       [](ScreenModel& screen) { putText(screen, "abcdefghij"); },
+       [](ScreenModel& screen) { screen.putText("abcdefghij"); },
        "<hide><grey><1;1>abcdefghij<2;1><show>"},
       {"a run after a pending wrap, the cursor shown in the last cell till then",
        [](ScreenModel& screen) {
          screen.placeCursor(9, 3, false);
-         putText(screen, "ab");
+         screen.putText("ab");
        },
-       [](ScreenModel& screen) { putText(screen, "cd"); }, "<hide>\r\ncd<show>"},
+       [](ScreenModel& screen) { screen.putText("cd"); }, "<hide>\r\ncd<show>"},
       {"a step back and blank inside a run", nothingBefore,
        [](ScreenModel& screen) {
-         putText(screen, "abc");
+         screen.putText("abc");
          screen.stepBackAndBlank();
-         putText(screen, "d");
+         screen.putText("d");
        },
        "<hide><grey><1;1>abc<1;3> <1;3>d<show>"},
       {"a run across two operations goes on with no placement",
-       [](ScreenModel& screen) { putText(screen, "ab"); },
-       [](ScreenModel& screen) { putText(screen, "cd"); }, "<hide>cd<show>"},
+       [](ScreenModel& screen) { screen.putText("ab"); },
+       [](ScreenModel& screen) { screen.putText("cd"); }, "<hide>cd<show>"},
       {"glyphs and printable ASCII mixed in one run", nothingBefore,
-       [](ScreenModel& screen) { putText(screen, "a\x01\xB0 b"); },
+       [](ScreenModel& screen) { screen.putText("a\x01\xB0 b"); },
        "<hide><grey><1;1>a\xE2\x98\xBA\xE2\x96\x91 b<show>"},
   };
   for (const RunCase& c : cases) {
@@ -160,21 +157,21 @@ TEST(TerminalDisplayRuns, SendEachRunAfterOnePlacementAtMost) {
 }
 
 TEST_F(TerminalDisplayTest, ShowsTheCursorAtTheOutputBeforeAnotherProgramWrites) {
-  putText(screen, "abc");
+  screen.putText("abc");
   show();
   display.showCursor(screen);
   EXPECT_EQ(terminal.writes.back(), "<1;4><show>");
 }
 
 TEST_F(TerminalDisplayTest, FinishGivesTheTerminalItsOwnRenditionBack) {
-  putText(screen, "abc");
+  screen.putText("abc");
   show();
   display.finish(screen);
   EXPECT_EQ(terminal.writes.back(), "<sgr0><1;4><show>\r\n");
 }
 
 TEST_F(TerminalDisplayTest, FinishAtTheStartOfALineAddsNoLineEnd) {
-  putText(screen, "abc");
+  screen.putText("abc");
   screen.endLine();
   show();
   display.finish(screen);
