@@ -49,6 +49,15 @@ void TestBoard::writeDatabase(const std::vector<AreaRecord>& areas, std::string_
   writeRecords(database(), areas, trailing);
 }
 
+void TestBoard::writeManyAreas(int count) {
+  std::vector<AreaRecord> areas;
+  for (int n = 1; n <= count; ++n) {
+    areas.push_back(boardArea("Area " + std::to_string(n), n % 2 == 0 ? kFlagBit1 : 0,
+                              static_cast<std::int16_t>(n % 100)));
+  }
+  writeDatabase(areas);
+}
+
 void TestBoard::writeBackup(const std::vector<AreaRecord>& areas) {
   writeRecords(backup(), areas, {});
 }

@@ -53,6 +53,9 @@ class TestBoard {
   std::filesystem::path root() const { return root_.path(); }
 
   void writeDatabase(const std::vector<AreaRecord>& areas, std::string_view trailing = {});
+  // Areas 1 to `count`, "Area n", every other one eligible, offlineCds 0 to 99: enough of them
+  // make a listing that goes out in several pieces.
+  void writeManyAreas(int count);
   void writeBackup(const std::vector<AreaRecord>& areas);
   std::string databaseBytes() const;
 

@@ -8,23 +8,17 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "farea/farea_board.h"
 
 namespace cdmark::farea_test {
 namespace {
 
-void writeManyAreas(TestBoard& board) {
-  std::vector<AreaRecord> areas(3000, boardArea("An area", kFlagBit1, 0));
-  board.writeDatabase(areas);
-}
-
 TEST(FareaOutputTest, TheRealProgramOnAFullDeviceEndsWithTheDeviceFault) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   TestBoard board;
-  writeManyAreas(board);
+  board.writeManyAreas(3000);
   const auto errors = board.root() / "errors.txt";
   const auto trace = board.root() / "trace.txt";
   const std::string command =

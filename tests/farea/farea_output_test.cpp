@@ -19,15 +19,6 @@ namespace {
 // Enough areas for a table of several pieces.
 constexpr int kManyAreas = 2500;
 
-void writeManyAreas(TestBoard& board) {
-  std::vector<AreaRecord> areas;
-  for (int n = 1; n <= kManyAreas; ++n) {
-    areas.push_back(boardArea("Area " + std::to_string(n), n % 2 == 0 ? kFlagBit1 : 0,
-                              static_cast<std::int16_t>(n % 100)));
-  }
-  board.writeDatabase(areas);
-}
-
 struct PiecedRun {
   int status = -1;
   std::vector<std::string> pieces;  // handed on while the command ran
@@ -53,7 +44,7 @@ std::string joined(const std::vector<std::string>& pieces) {
 // Both forms, each piece ending with a whole line of the table or a whole object of the array.
 TEST(FareaOutputTest, AListingIsHandedOnInPiecesOfWholeEntriesThatMakeTheWholeListing) {
   TestBoard board;
-  writeManyAreas(board);
+  board.writeManyAreas(kManyAreas);
   const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
   for (const auto& [form, pieceEnd] :
        {std::pair{std::string(), '\n'}, {std::string("--json"), '}'}}) {
@@ -96,7 +87,7 @@ TEST(FareaOutputTest, AReadThatFailsMidwayHandsNoPieceOn) {
 // holds at the end.
 TEST(FareaOutputTest, APieceThatCannotBeWrittenIsTheLastOneTried) {
   TestBoard board;
-  writeManyAreas(board);
+  board.writeManyAreas(kManyAreas);
   const std::unique_ptr<host::FileSystem> files = host::makeFileSystem();
   farea::FareaOutput output;
   int tries = 0;
