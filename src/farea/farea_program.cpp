@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "failure/exit_status.h"
 #include "failure/run_end.h"
 #include "farea/board_file.h"
 #include "farea/board_refusal.h"
@@ -20,7 +21,7 @@ constexpr int kNotEnoughMemory = static_cast<int>(FailureCode::notEnoughMemory);
 
 [[noreturn]] void reject(FareaOutput& output, const std::string& message) {
   output.err += "farea: " + message + "\n";
-  endProgram(farea_exit_status::rejectedCommandLine);
+  endProgram(exit_status::rejectedCommandLine);
 }
 
 int showCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
@@ -33,7 +34,7 @@ int showCommand(const FareaRequest& request, host::FileSystem& files, const Outp
                        std::to_string(database.areaCount()) + " areas");
   }
   showArea(database, *n, options, output.out);
-  return farea_exit_status::success;
+  return exit_status::success;
 }
 
 // The command line is checked as cdmark checks its own: a base path holding a blank, then the
@@ -51,7 +52,7 @@ int planCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
                        "\" (\"Invalid Offline CD Number!\"): it takes 1 to 9999");
   }
   planMarking(files, {request.basePath, *cdNumber, comspecSet}, options, output.out);
-  return farea_exit_status::success;
+  return exit_status::success;
 }
 
 int listCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
@@ -63,24 +64,24 @@ int listCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
             boardRefusal(request.basePath, database.areaCount(), comspecSet,
                          backupIsTheDatabase(files, request.basePath)),
             handOn);
-  return farea_exit_status::success;
+  return exit_status::success;
 }
 
 int diffCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
                 FareaOutput& output) {
   BoardFile database(files, request.basePath, BoardFileKind::database);
   BoardFile backup(files, request.basePath, BoardFileKind::backup);
-  return diffAreas(database, backup, options, output.out) ? farea_exit_status::differencesFound
-                                                          : farea_exit_status::success;
+  return diffAreas(database, backup, options, output.out) ? exit_status::differencesFound
+                                                          : exit_status::success;
 }
 
-int runCommand(const FareaRequest& request, host::FileSystem& files,
-               const FareaEnvironment& environment, FareaOutput& output) {
+int runFareaCommand(const FareaRequest& request, host::FileSystem& files,
+                    const FareaEnvironment& environment, FareaOutput& output) {
   const OutputOptions options{request.json, environment.utf8};
   switch (request.command) {
     case FareaCommand::help:
       output.out += kUsage;
-      return farea_exit_status::success;
+      return exit_status::success;
     case FareaCommand::list:
       return listCommand(request, files, environment.comspecSet, options, output);
     case FareaCommand::show:
@@ -106,12 +107,12 @@ int runFarea(const std::vector<std::string>& words, host::FileSystem& files,
   const std::optional<FareaRequest> request = parseFareaArguments(words);
   if (!request) {
     output.err += kUsage;
-    return farea_exit_status::rejectedCommandLine;
+    return exit_status::rejectedCommandLine;
   }
   // What a command found is written only when it found all of it: half a listing, or half a
   // JSON array, would pass for a whole one.
   try {
-    return runCommand(*request, files, environment, output);
+    return runFareaCommand(*request, files, environment, output);
   } catch (const ProgramEnd& end) {
     output.out.clear();
     return end.exitStatus;

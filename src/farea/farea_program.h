@@ -15,12 +15,6 @@
 
 namespace cdmark::farea {
 
-namespace farea_exit_status {
-inline constexpr int success = 0;
-inline constexpr int differencesFound = 1;
-inline constexpr int rejectedCommandLine = 2;
-}  // namespace farea_exit_status
-
 struct FareaOutput {
   std::string out;
   std::string err;
