@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "failure/dos_errors.h"
+#include "host/posix/interrupt_retry.h"
 
 extern char** environ;
 
@@ -122,11 +123,11 @@ HostResult<int> PosixProgramRunner::runAndWait(const std::string& program,
   if (refusal != 0) return dosErrorForSpawnFailure(refusal);
 
   int waitStatus = 0;
-  while (waitpid(child, &waitStatus, 0) < 0) {
+  if (retryingInterrupts([&] { return waitpid(child, &waitStatus, 0); }) < 0) {
     // ECHILD: SIGCHLD was ignored by whoever started us, so the child was reaped unseen. The
     // wait still lasted until it ended, which is all the caller needs; its status is lost.
     if (errno == ECHILD) return 0;
-    if (errno != EINTR) return DosError{dos_error::noCloserMeaning};
+    return DosError{dos_error::noCloserMeaning};
   }
   return statusOf(waitStatus);
 }

@@ -9,19 +9,13 @@
 #include <cerrno>
 
 #include "host/posix/errno_to_dos.h"
+#include "host/posix/interrupt_retry.h"
 
 namespace cdmark::host {
 namespace {
 
 // The most one call moves: a break is looked at between two calls.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
-
-template <typename Call>
-auto retryingInterrupts(Call call) {
-  auto result = call();
-  while (result == -1 && errno == EINTR) result = call();
-  return result;
-}
 
 // The errors with which a file system says it cannot do this kind of copy at all, rather
 // than that something went wrong while it did.

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "host/posix/interrupt_retry.h"
 #include "host/posix/terminal_rescue.h"
 
 namespace cdmark::host {
@@ -13,8 +12,7 @@ namespace {
 // old mode is turned into something else. A signal that cuts the wait for the output short
 // (EINTR) must not leave the mode unchanged: the terminal would stay raw after the run.
 void applyMode(int ttyFd, const termios& mode) {
-  while (tcsetattr(ttyFd, TCSADRAIN, &mode) != 0 && errno == EINTR) {
-  }
+  retryingInterrupts([&] { return tcsetattr(ttyFd, TCSADRAIN, &mode); });
 }
 
 }  // namespace

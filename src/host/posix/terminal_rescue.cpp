@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
+
+#include "host/posix/interrupt_retry.h"
 
 namespace cdmark::host {
 namespace {
@@ -28,8 +29,7 @@ RescueState rescue;
 
 extern "C" void rescueTerminal(int signalNumber) {
   if (rescue.armed != 0) {
-    while (tcsetattr(rescue.ttyFd, TCSANOW, &rescue.mode) != 0 && errno == EINTR) {
-    }
+    retryingInterrupts([] { return tcsetattr(rescue.ttyFd, TCSANOW, &rescue.mode); });
     if (rescue.showCursorLength > 0) {
       [[maybe_unused]] ssize_t ignored =
           write(rescue.ttyFd, rescue.showCursor.data(), rescue.showCursorLength);
