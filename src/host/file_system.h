@@ -60,8 +60,10 @@ class FileSystem {
   // Opens an existing file under a handle of its own (for reading, or for writing where reading
   // is refused) and holds it for this program alone until that handle is closed. Another holder
   // makes it fail at once with DOS 32 (sharing violation); it never waits. Plain opens are neither
-  // refused nor blocked by it.
-  virtual HostResult<FileHandle> openExclusive(std::string_view dosName) = 0;
+  // refused nor blocked by it. The choice of access is made here, once for every host.
+  HostResult<FileHandle> openExclusive(std::string_view dosName);
+  // Opens an existing file with `access` under a handle of its own and holds it, as above.
+  virtual HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) = 0;
 
   // A new, empty file in the directory of dosTarget, for writing a copy that must never be
   // seen half written. commitTemporary syncs it, closes it and renames it over dosTarget

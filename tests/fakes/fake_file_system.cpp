@@ -297,16 +297,15 @@ host::HostResult<host::FileFacts> FakeFileSystem::facts(FileHandle file) {
       {1, std::hash<std::string>()(name)}, true, static_cast<std::int64_t>(files_[name].size())};
 }
 
-host::HostResult<FileHandle> FakeFileSystem::openExclusive(std::string_view dosName) {
+host::HostResult<FileHandle> FakeFileSystem::openHeld(std::string_view dosName, OpenAccess access) {
   const std::string name = normalise(dosName);
-  RecordedCall call{.kind = FileCall::openExclusive,
-                    .name = std::string(dosName),
-                    .access = OpenAccess::readOnly};
+  RecordedCall call{
+      .kind = FileCall::openExclusive, .name = std::string(dosName), .access = access};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (isHeld(name)) return DosError{finish(dos_error::sharingViolation)};
   if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
-  const FileHandle handle = takeHandle(name, OpenAccess::readOnly, false);
+  const FileHandle handle = takeHandle(name, access, false);
   handles_[handle].holding = true;
   current().handle = handle;
   succeed();

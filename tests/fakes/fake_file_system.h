@@ -113,7 +113,8 @@ class FakeFileSystem : public host::FileSystem {
   host::HostStatus close(host::FileHandle file) override;
   // Every file is an ordinary one, its identity its name: the fake knows no links.
   host::HostResult<host::FileFacts> facts(host::FileHandle file) override;
-  host::HostResult<host::FileHandle> openExclusive(std::string_view dosName) override;
+  host::HostResult<host::FileHandle> openHeld(std::string_view dosName,
+                                              host::OpenAccess access) override;
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;
   // At most 64 KiB a call, moved by one readAt and one writeAt of its own, so that every fault

@@ -141,6 +141,30 @@ HostResult<std::string> HostNames::literalPath(std::string_view dosName) {
   return spelled;
 }
 
+HostResult<int> HostNames::openMatched(std::string_view dosName,
+                                       const std::function<int(const std::string&)>& openPath) {
+  const std::string* known = remembered(dosName);
+  std::string literal;
+  if (known == nullptr) {
+    HostResult<std::string> spelled = literalPath(dosName);
+    if (!spelled.ok()) return spelled.error();
+    literal = spelled.value();
+  }
+  const int file = openPath(known != nullptr ? *known : literal);
+  if (file >= 0) {
+    if (known == nullptr) remember(dosName, literal);
+    return file;
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  forget(dosName);
+  const HostResult<std::string> path = resolveExisting(dosName);
+  if (!path.ok()) return path.error();
+  const int matched = openPath(path.value());
+  if (matched < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  remember(dosName, path.value());
+  return matched;
+}
+
 const std::string* HostNames::remembered(std::string_view dosName) const {
   const auto found = remembered_.find(dosName);
   return found == remembered_.end() ? nullptr : &found->second;

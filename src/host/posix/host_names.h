@@ -30,13 +30,17 @@ class HostNames {
     std::string lastName;   // as the DOS name spells it
   };
 
+  // Opens what dosName names through `openPath` (a descriptor, or -1 with errno set): the
+  // remembered path, or else the literal spelling, first, so a name found once costs one open
+  // from then on; only when that path is missing is the name matched again entry by entry. The
+  // path that opened is remembered; a refusal is the DOS error of the last name.
+  HostResult<int> openMatched(std::string_view dosName,
+                              const std::function<int(const std::string&)>& openPath);
+
   // The DOS name spelled for the host as it stands, nothing matched: the path to try first.
   static HostResult<std::string> literalPath(std::string_view dosName);
-  // The host path last resolved for dosName; null when there is none. Valid until the next
-  // remember or forget.
-  const std::string* remembered(std::string_view dosName) const;
+  // Where a file just made or renamed under dosName lies, so the next open finds it at once.
   void remember(std::string_view dosName, const std::string& hostPath);
-  void forget(std::string_view dosName);
 
   // The existing file or directory that dosName names, matched name by name.
   HostResult<std::string> resolveExisting(std::string_view dosName) const;
@@ -49,6 +53,11 @@ class HostNames {
   static std::string joinPath(const std::string& directory, const std::string& name);
 
  private:
+  // The host path last resolved for dosName; null when there is none. Valid until the next
+  // remember or forget.
+  const std::string* remembered(std::string_view dosName) const;
+  void forget(std::string_view dosName);
+
   // Looked up by the caller's string_view, so a look-up copies nothing.
   struct NameHash {
     using is_transparent = void;

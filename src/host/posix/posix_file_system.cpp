@@ -11,6 +11,7 @@
 #include "failure/dos_errors.h"
 #include "host/make_file_system.h"
 #include "host/posix/errno_to_dos.h"
+#include "host/posix/interrupt_retry.h"
 #include "host/posix/stale_temporaries.h"
 #include "host/temporary_names.h"
 
@@ -26,14 +27,6 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr int kTemporaryNameTries = 100;
 // Where this process's descriptors can be named, to give a nameless file a name.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
-
-// A signal that arrives during a call interrupts it without failing it.
-template <typename Call>
-auto retryingInterrupts(Call call) {
-  auto result = call();
-  while (result == -1 && errno == EINTR) result = call();
-  return result;
-}
 
 int openFile(const std::string& path, int flags, mode_t mode = 0) {
   return retryingInterrupts([&] { return ::open(path.c_str(), flags, mode); });
@@ -84,34 +77,12 @@ PosixFileSystem::~PosixFileSystem() {
   }
 }
 
-// The remembered or literal spelling is tried first, so a name found once costs one open from
-// then on; only when that path is missing is the name matched again entry by entry.
 HostResult<FileHandle> PosixFileSystem::open(std::string_view dosName, OpenAccess access) {
   const int flags = flagsFor(access);
-  const std::string* remembered = names_.remembered(dosName);
-  std::string literal;
-  if (remembered == nullptr) {
-    HostResult<std::string> spelled = HostNames::literalPath(dosName);
-    if (!spelled.ok()) return spelled.error();
-    literal = spelled.value();
-  }
-  const int file = openFile(remembered != nullptr ? *remembered : literal, flags);
-  if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    names_.forget(dosName);
-    return openResolved(dosName, flags);
-  }
-  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
-  if (remembered == nullptr) names_.remember(dosName, literal);
-  return adopt(file, flags);
-}
-
-HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, int flags) {
-  const HostResult<std::string> path = names_.resolveExisting(dosName);
-  if (!path.ok()) return path.error();
-  const int file = openFile(path.value(), flags);
-  if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
-  names_.remember(dosName, path.value());
-  return adopt(file, flags);
+  const HostResult<int> file = names_.openMatched(
+      dosName, [flags](const std::string& path) { return openFile(path, flags); });
+  if (!file.ok()) return file.error();
+  return adopt(file.value(), flags);
 }
 
 // POSIX opens a directory for reading; DOS refuses a directory in every access mode.
@@ -193,12 +164,8 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
 // elsewhere makes flock say EWOULDBLOCK, which the table gives as a sharing violation.
 // A file system that keeps no locks at all (ENOLCK, EOPNOTSUPP) cannot tell two runs apart;
 // the run goes on there as it would without the hold rather than never running.
-HostResult<FileHandle> PosixFileSystem::openExclusive(std::string_view dosName) {
-  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
-  // A database the user may write but not read is held through a write-only handle.
-  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
-    opened = open(dosName, OpenAccess::writeOnly);
-  }
+HostResult<FileHandle> PosixFileSystem::openHeld(std::string_view dosName, OpenAccess access) {
+  const HostResult<FileHandle> opened = open(dosName, access);
   if (!opened.ok()) return opened;
   const int file = opened.value();
   if (retryingInterrupts([&] { return ::flock(file, LOCK_EX | LOCK_NB); }) != 0 &&

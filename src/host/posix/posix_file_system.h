@@ -1,7 +1,7 @@
 #pragma once
 // The file services on a POSIX host. DOS names are mapped as HostNames says; every host error
 // becomes a DOS error through the one errno table; a record moves with one pread or pwrite.
-// Opens share deny-none by nature; only openExclusive's own descriptor takes a lock (flock).
+// Opens share deny-none by nature; only openHeld's own descriptor takes a lock (flock).
 
 #include <cstdint>
 #include <string>
@@ -31,7 +31,7 @@ class PosixFileSystem final : public FileSystem {
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
-  HostResult<FileHandle> openExclusive(std::string_view dosName) override;
+  HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
                                     std::size_t length) override;
@@ -49,7 +49,6 @@ class PosixFileSystem final : public FileSystem {
     std::string directory;
   };
 
-  HostResult<FileHandle> openResolved(std::string_view dosName, int flags);
   HostResult<FileHandle> adopt(int file, int flags);
   HostStatus keptAsFound(std::string_view dosName, const std::string& path);
   void track(FileHandle file, HandleUse use);

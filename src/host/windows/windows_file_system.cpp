@@ -199,12 +199,8 @@ HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
 
 // A file system that keeps no locks cannot tell two runs apart; the run goes on there as it
 // would without the hold rather than never running.
-HostResult<FileHandle> WindowsFileSystem::openExclusive(std::string_view dosName) {
-  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
-  // A database the user may write but not read is held through a write-only handle.
-  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
-    opened = open(dosName, OpenAccess::writeOnly);
-  }
+HostResult<FileHandle> WindowsFileSystem::openHeld(std::string_view dosName, OpenAccess access) {
+  const HostResult<FileHandle> opened = open(dosName, access);
   if (!opened.ok()) return opened;
   OVERLAPPED place = at(kHoldOffset);
   if (!LockFileEx(entryFor(opened.value())->handle,
