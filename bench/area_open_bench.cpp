@@ -91,7 +91,7 @@ std::uint64_t areaFileLoop(const std::string& basePath, int records) {
   cdmark::AreaFile area(files, basePath);
   std::uint64_t sum = 0;
   for (int n = 1; n <= records; ++n) {
-    area.openAndReadArea(static_cast<std::int16_t>(n));
+    area.openAndReadArea(cdmark::RecordNumber(static_cast<std::int16_t>(n)));
     sum += area.sharedRecord()->bytes[0];
     area.closeAreaFile();
   }

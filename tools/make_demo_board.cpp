@@ -39,15 +39,15 @@ constexpr DemoArea kDemoAreas[] = {
 
 void writeDemoArea(cdmark::AreaFile& file, const DemoArea& area, std::int16_t n) {
   file.openAreaFile();
-  cdmark::writeBlankArea(file, n);
+  cdmark::writeBlankArea(file, cdmark::RecordNumber(n));
   cdmark::Text name = area.name;
   cdmark::Text description = area.description;
   cdmark::setText1(file, name);
   cdmark::setText2(file, description);
   cdmark::setFlagBit1(file, area.flagBit1 ? 1 : 0);
   cdmark::setOfflineFlag(file, area.offline ? 1 : 0);
-  cdmark::setOfflineCd(file, area.offlineCd);
-  file.writeAndCloseArea(n);
+  cdmark::setOfflineCd(file, cdmark::CdNumber(area.offlineCd));
+  file.writeAndCloseArea(cdmark::RecordNumber(n));
 }
 
 int makeBoard(const std::string& board) {

@@ -137,10 +137,10 @@ void setFlagBit4(AreaFile& file, std::int16_t value) { kFlagBit4.set(recordOf(fi
 std::int16_t getOfflineCd(const AreaFile& file) {
   return record_fields::getOfflineCd(recordOf(file));
 }
-void setOfflineCd(AreaFile& file, std::int16_t value) { kOfflineCd.set(recordOf(file), value); }
+void setOfflineCd(AreaFile& file, CdNumber cd) { kOfflineCd.set(recordOf(file), cd.value()); }
 
-void writeBlankArea(AreaFile& file, std::int16_t n) {
-  if (n < 1) return;
+void writeBlankArea(AreaFile& file, RecordNumber n) {
+  if (!n.namesARecord()) return;
   recordOf(file) = blankAreaRecord();
   file.writeArea(n, {FailureLocation::blankWriteNoFile, FailureLocation::blankWriteTransfer});
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "areadb/area_file.h"
+#include "areadb/area_numbers.h"
 #include "console/text.h"
 
 namespace cdmark {
@@ -51,12 +52,14 @@ void setOfflineFlag(AreaFile& file, std::int16_t value);
 std::int16_t getFlagBit4(const AreaFile& file);
 void setFlagBit4(AreaFile& file, std::int16_t value);
 
+// The field as the record holds it, which need not be any CD's number; the setter is given the
+// CD a run marks with.
 std::int16_t getOfflineCd(const AreaFile& file);
-void setOfflineCd(AreaFile& file, std::int16_t value);
+void setOfflineCd(AreaFile& file, CdNumber cd);
 
 // With n of 1 or more: blanks the shared record and writes it as record n of the open file,
 // which it neither opens nor closes. The shared record stays blank.
-void writeBlankArea(AreaFile& file, std::int16_t n);
+void writeBlankArea(AreaFile& file, RecordNumber n);
 
 // The getters on a record the caller holds, for a reader that keeps records of its own apart
 // from the shared one (the board viewer reads FAREA.DAT without an AreaFile). Each getter above

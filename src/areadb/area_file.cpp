@@ -16,7 +16,7 @@
 namespace cdmark {
 namespace {
 
-using area_layout::recordOffset;
+using area_layout::recordPlace;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
@@ -29,12 +29,12 @@ struct WriteEnd {
 
 // A host may move part of the bytes and leave the rest for another call; only an error or a
 // call that moves nothing ends the write before its last byte.
-WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, std::int64_t offset,
+WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, host::ByteOffset at,
                     std::span<const std::uint8_t> bytes) {
   WriteEnd end;
   while (end.written < bytes.size()) {
-    const host::HostResult<std::size_t> moved = files.writeAt(
-        file, offset + static_cast<std::int64_t>(end.written), bytes.subspan(end.written));
+    const host::HostResult<std::size_t> moved =
+        files.writeAt(file, at + end.written, bytes.subspan(end.written));
     if (!moved.ok()) {
       end.failure = failureForDosError(moved.error().code);
       break;
@@ -64,7 +64,7 @@ AreaFile::AreaFile(AreaFile&& other)
       databaseName_(other.databaseName_),
       record_(std::move(other.record_)),
       asRead_(std::move(other.asRead_)),
-      asReadNumber_(std::exchange(other.asReadNumber_, 0)),
+      asReadNumber_(std::exchange(other.asReadNumber_, RecordNumber(0))),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)),
       runHold_(std::exchange(other.runHold_, std::nullopt)) {}
@@ -119,12 +119,12 @@ void AreaFile::closeAreaFile() {
   if (file) files_->close(*file);
 }
 
-void AreaFile::readArea(std::int16_t n) {
-  if (n < 1) return;
+void AreaFile::readArea(RecordNumber n) {
+  if (!n.namesARecord()) return;
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& record = recordFor(FailureLocation::readNoRecord);
   // A read that fails may have filled part of the shared record: it is no copy of any record.
-  asReadNumber_ = 0;
+  asReadNumber_ = RecordNumber(0);
   record_reads::readRecordsAt(*files_, file, n, std::span(&record, 1),
                               FailureLocation::readTransfer);
   if (asRead_) {
@@ -133,15 +133,15 @@ void AreaFile::readArea(std::int16_t n) {
   }
 }
 
-void AreaFile::writeArea(std::int16_t n) {
+void AreaFile::writeArea(RecordNumber n) {
   writeArea(n, {FailureLocation::writeNoFile, FailureLocation::writeTransfer});
 }
 
-void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
-  if (n < 1) return;
+void AreaFile::writeArea(RecordNumber n, WriteSites sites) {
+  if (!n.namesARecord()) return;
   const host::FileHandle file = fileUnderNumber(sites.noFile);
   const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
-  const WriteEnd end = writeAllAt(*files_, file, recordOffset(n), bytes);
+  const WriteEnd end = writeAllAt(*files_, file, recordPlace(n), bytes);
   if (!end.failure) return;
   putBackAsRead(file, n, end.written);
   raiseFailure(*end.failure, sites.transfer);
@@ -151,29 +151,29 @@ void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
 // would take it for a marked area and pass it by. Only the bytes already written go back, and
 // only when the copy is of this very record. A put-back that fails as well is left there: the
 // write's own failure is the one the report gives.
-void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written) {
+void AreaFile::putBackAsRead(host::FileHandle file, RecordNumber n, std::size_t written) {
   if (written == 0 || !asRead_ || asReadNumber_ != n) return;
-  writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
+  writeAllAt(*files_, file, recordPlace(n), std::span(asRead_->bytes).first(written));
 }
 
-void AreaFile::scanAreas(std::int16_t count,
-                         const std::function<void(const AreaRecord&)>& look) {
+void AreaFile::scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look) {
   if (count < 1) return;
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& shared = recordFor(FailureLocation::readNoRecord);
-  asReadNumber_ = 0;
+  asReadNumber_ = RecordNumber(0);
   std::vector<AreaRecord> block(std::min<std::size_t>(record_reads::kRecordsPerRead, count));
   for (std::int32_t first = 1; first <= count;) {
     const std::span<AreaRecord> records = std::span(block).first(
         std::min<std::size_t>(block.size(), static_cast<std::size_t>(count - first + 1)));
-    record_reads::readRecordsAt(*files_, file, first, records, FailureLocation::readTransfer);
+    record_reads::readRecordsAt(*files_, file, RecordNumber(first), records,
+                                FailureLocation::readTransfer);
     for (const AreaRecord& record : records) look(record);
     first += static_cast<std::int32_t>(records.size());
     if (first > count) shared = records.back();
   }
   if (asRead_) {
     *asRead_ = shared;
-    asReadNumber_ = count;
+    asReadNumber_ = RecordNumber(count);
   }
 }
 
@@ -187,27 +187,27 @@ std::int32_t AreaFile::countAreas() {
       std::min<std::int64_t>(records, std::numeric_limits<std::int32_t>::max()));
 }
 
-void AreaFile::openAndReadArea(std::int16_t n) {
-  if (n < 1) return;
+void AreaFile::openAndReadArea(RecordNumber n) {
+  if (!n.namesARecord()) return;
   openAreaFile();
   readArea(n);
 }
 
-void AreaFile::writeAndCloseArea(std::int16_t n) {
-  if (n < 1) return;
+void AreaFile::writeAndCloseArea(RecordNumber n) {
+  if (!n.namesARecord()) return;
   writeArea(n);
   closeAreaFile();
 }
 
-void AreaFile::openReadAndCloseArea(std::int16_t n) {
-  if (n < 1) return;
+void AreaFile::openReadAndCloseArea(RecordNumber n) {
+  if (!n.namesARecord()) return;
   openAreaFile();
   readArea(n);
   closeAreaFile();
 }
 
-void AreaFile::openWriteAndCloseArea(std::int16_t n) {
-  if (n < 1) return;
+void AreaFile::openWriteAndCloseArea(RecordNumber n) {
+  if (!n.namesARecord()) return;
   openAreaFile();
   writeArea(n);
   closeAreaFile();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "areadb/area_file_name.h"
+#include "areadb/area_numbers.h"
 #include "areadb/area_record.h"
 #include "areadb/file_number_table.h"
 #include "console/text.h"
@@ -47,12 +48,12 @@ class AreaFile {
   void closeAreaFile();
   // Record n into the shared record; the part past the end of the file reads as zero bytes. A
   // record the host hands over in pieces is read on until it is whole or the file ends.
-  void readArea(std::int16_t n);
+  void readArea(RecordNumber n);
   // The shared record as record n; a write beyond the end makes the file longer. A write the
   // host cuts short is continued; one that cannot be finished puts back the part already
   // written as record n was last read, so no record is left half changed, then fails.
-  void writeArea(std::int16_t n);
-  void writeArea(std::int16_t n, WriteSites sites);
+  void writeArea(RecordNumber n);
+  void writeArea(RecordNumber n, WriteSites sites);
   // Records 1 to count, each handed to `look` where it lies in a block of records read at once
   // (no copy per record); what lies past the end of the file reads as zero bytes, as readArea
   // gives it, and a refused read fails where readArea's does. The shared record is left
@@ -61,11 +62,11 @@ class AreaFile {
   // The number of whole records; above 32767 it is returned as it is.
   std::int32_t countAreas();
 
-  void openAndReadArea(std::int16_t n);
+  void openAndReadArea(RecordNumber n);
   // With n below 1 the file is not closed either.
-  void writeAndCloseArea(std::int16_t n);
-  void openReadAndCloseArea(std::int16_t n);
-  void openWriteAndCloseArea(std::int16_t n);
+  void writeAndCloseArea(RecordNumber n);
+  void openReadAndCloseArea(RecordNumber n);
+  void openWriteAndCloseArea(RecordNumber n);
 
   // Every end of the run: every file still open is closed, the unreachable ones too, and the
   // hold on the file is let go.
@@ -83,7 +84,7 @@ class AreaFile {
   void holdForTheRun();
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
-  void putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written);
+  void putBackAsRead(host::FileHandle file, RecordNumber n, std::size_t written);
 
   host::FileSystem* files_;
   Text basePath_;
@@ -91,9 +92,9 @@ class AreaFile {
   std::optional<Text> databaseName_;
   std::unique_ptr<AreaRecord> record_;
   // Record asReadNumber_ as the last read brought it in, before any accessor changed the shared
-  // record; 0 when no record has been read since it was made.
+  // record; no record (0) when none has been read since it was made.
   std::unique_ptr<AreaRecord> asRead_;
-  std::int16_t asReadNumber_ = 0;
+  RecordNumber asReadNumber_{0};
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;
   // A handle of its own on the database, holding it for this run; empty before the first open.

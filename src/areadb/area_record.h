@@ -10,7 +10,9 @@
 #include <span>
 #include <string_view>
 
+#include "areadb/area_numbers.h"
 #include "console/text.h"
+#include "host/byte_offset.h"
 
 namespace cdmark {
 
@@ -54,10 +56,10 @@ inline constexpr std::size_t kByteFieldsCount = 9;
 inline constexpr std::size_t kFillerOffset = 1274;
 inline constexpr std::size_t kFillerSize = 2822;
 
-// Record n, counted from 1, lies at (n - 1) * 4096 bytes from the start of the file; for any
-// positive 16-bit n that fits 32 bits.
-constexpr std::int64_t recordOffset(std::int64_t n) {
-  return (n - 1) * static_cast<std::int64_t>(kRecordSize);
+// Where record n lies: (n - 1) * 4096 bytes from the start of the file. Every read and write
+// of a record finds its place here.
+constexpr host::ByteOffset recordPlace(RecordNumber n) {
+  return host::ByteOffset((n.value() - 1) * static_cast<std::int64_t>(kRecordSize));
 }
 
 // Entry index (1 to 10) of textArray; the caller has checked the index.

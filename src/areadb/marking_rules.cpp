@@ -35,8 +35,8 @@ Eligibility eligibilityOf(const AreaFile& file) {
   return eligibilityOf(getFlagBit1(file), getOfflineFlag(file));
 }
 
-bool carriesCd(const AreaRecord& record, std::int16_t cdNumber) {
-  return record_fields::getOfflineCd(record) == cdNumber;
+bool carriesCd(const AreaRecord& record, CdNumber cd) {
+  return record_fields::getOfflineCd(record) == cd.value();
 }
 
 Text copyCommandFor(const Text& basePath) {

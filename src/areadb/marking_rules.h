@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "areadb/area_file.h"
+#include "areadb/area_numbers.h"
 #include "areadb/area_record.h"
 #include "console/text.h"
 #include "failure/failure_codes.h"
@@ -32,7 +33,7 @@ Eligibility eligibilityOf(const AreaRecord& record);
 Eligibility eligibilityOf(const AreaFile& file);
 
 // An area puts the CD in use when its offline CD number is the CD's, whatever its flags.
-bool carriesCd(const AreaRecord& record, std::int16_t cdNumber);
+bool carriesCd(const AreaRecord& record, CdNumber cd);
 
 // The command line splits at its first blank, so a base path given as an argument of its own,
 // with the CD number after it, must hold none: the split would cut the path the user quoted.

@@ -11,13 +11,13 @@ namespace cdmark::record_reads {
 static_assert(sizeof(AreaRecord) == area_layout::kRecordSize,
               "records are read straight into an array of AreaRecord");
 
-void readRecordsAt(host::FileSystem& files, host::FileHandle file, std::int64_t first,
+void readRecordsAt(host::FileSystem& files, host::FileHandle file, RecordNumber first,
                    std::span<AreaRecord> records, FailureLocation site) {
   if (records.empty()) return;
   const std::span<std::uint8_t> bytes(records.front().bytes.data(),
                                       records.size() * area_layout::kRecordSize);
   const host::HostResult<std::size_t> read =
-      host::readFullyAt(files, file, area_layout::recordOffset(first), bytes);
+      host::readFullyAt(files, file, area_layout::recordPlace(first), bytes);
   if (!read.ok()) raiseFailure(failureForDosError(read.error().code), site);
   const std::size_t filled = std::min(read.value(), bytes.size());
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled), bytes.end(), std::uint8_t{0});

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "areadb/area_numbers.h"
 #include "areadb/area_record.h"
 #include "failure/failure_locations.h"
 #include "host/file_system.h"
@@ -19,7 +20,7 @@ inline constexpr std::size_t kRecordsPerRead = 64;
 // Fills `records` from record `first` (counted from 1) on, as a read of one record is filled:
 // what lies past the end of the file is zero bytes. A refused read ends the run with the
 // failure its DOS error maps to, at `site`.
-void readRecordsAt(host::FileSystem& files, host::FileHandle file, std::int64_t first,
+void readRecordsAt(host::FileSystem& files, host::FileHandle file, RecordNumber first,
                    std::span<AreaRecord> records, FailureLocation site);
 
 }  // namespace cdmark::record_reads

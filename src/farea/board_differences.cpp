@@ -16,8 +16,8 @@ void compareCommonAreas(BoardFile& database, BoardFile& backup, BoardDifferences
   for (std::int64_t first = 1; first <= common; first += kAreasPerComparison) {
     const auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(common - first + 1, kAreasPerComparison));
-    database.readAreas(first, {now.data(), count});
-    backup.readAreas(first, {before.data(), count});
+    database.readAreas(RecordNumber(first), {now.data(), count});
+    backup.readAreas(RecordNumber(first), {before.data(), count});
     for (std::size_t i = 0; i < count; ++i) {
       std::vector<FieldChange> changes = fieldChanges(before[i], now[i]);
       if (changes.empty()) continue;

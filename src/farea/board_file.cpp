@@ -92,7 +92,7 @@ std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& b
   return std::nullopt;
 }
 
-void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {
+void BoardFile::readAreas(RecordNumber first, std::span<AreaRecord> records) {
   record_reads::readRecordsAt(files_, file_.handle(), first, records, sites_.read);
 }
 
@@ -100,10 +100,10 @@ void BoardFile::forEachArea(const std::function<void(std::int64_t, const AreaRec
   std::vector<AreaRecord> chunk(
       static_cast<std::size_t>(std::min<std::int64_t>(areaCount_, kRecordsPerRead)));
   for (std::int64_t first = 1; first <= areaCount_; first += kRecordsPerRead) {
-    const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
     const std::span<AreaRecord> records(chunk.data(), count);
-    readAreas(first, records);
+    readAreas(RecordNumber(first), records);
     for (std::size_t i = 0; i < count; ++i) visit(first + static_cast<std::int64_t>(i), records[i]);
   }
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "areadb/area_file_name.h"
+#include "areadb/area_numbers.h"
 #include "areadb/area_record.h"
 #include "console/text.h"
 #include "failure/failure_codes.h"
@@ -44,8 +45,8 @@ class BoardFile {
   // Areas first, first + 1, ... into `records`, one transfer for all of them. A record that lies
   // past the end of the file, which may have shrunk since it was measured, reads as zero bytes,
   // as it does for cdmark.
-  void readAreas(std::int64_t first, std::span<AreaRecord> records);
-  void readArea(std::int64_t n, AreaRecord& record) { readAreas(n, {&record, 1}); }
+  void readAreas(RecordNumber first, std::span<AreaRecord> records);
+  void readArea(RecordNumber n, AreaRecord& record) { readAreas(n, {&record, 1}); }
 
   // Every area from 1 to areaCount, in order, read many records at a time.
   void forEachArea(const std::function<void(std::int64_t n, const AreaRecord&)>& visit);

@@ -51,7 +51,7 @@ int planCommand(const FareaRequest& request, host::FileSystem& files, bool comsp
     reject(output, "cdmark rejects CD number \"" + request.operand +
                        "\" (\"Invalid Offline CD Number!\"): it takes 1 to 9999");
   }
-  planMarking(files, {request.basePath, *cdNumber, comspecSet}, options, output.out);
+  planMarking(files, {request.basePath, CdNumber(*cdNumber), comspecSet}, options, output.out);
   return exit_status::success;
 }
 

@@ -35,7 +35,7 @@ struct Plan {
   bool tooManyAreas() const { return refusal && refusal->reason == RefusalReason::tooManyAreas; }
 };
 
-void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
+void scanAreas(BoardFile& database, CdNumber cdNumber, Plan& plan) {
   database.forEachArea([&](std::int64_t n, const AreaRecord& record) {
     const std::int16_t offlineCd = record_fields::getOfflineCd(record);
     if (marking_rules::carriesCd(record, cdNumber)) plan.inUseBy.push_back(n);
@@ -107,8 +107,8 @@ void appendAreaLines(std::string& out, const std::vector<PlannedArea>& areas, bo
   }
 }
 
-void appendInUse(std::string& out, const Plan& plan, std::int16_t cdNumber) {
-  const std::string cd = "CD " + std::to_string(cdNumber);
+void appendInUse(std::string& out, const Plan& plan, CdNumber cdNumber) {
+  const std::string cd = "CD " + std::to_string(cdNumber.value());
   if (plan.inUseBy.empty()) {
     out += cd + " is not in use: cdmark asks nothing.\n";
     return;
@@ -125,7 +125,7 @@ void appendRefusal(std::string& out, const Refusal& refusal) {
 }
 
 void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::string& out) {
-  out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber) + " on " +
+  out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber.value()) + " on " +
          std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
          ":\n";
   if (plan.partialRecordBytes > 0) out += partialRecordNote(plan.partialRecordBytes);
@@ -180,13 +180,13 @@ void writeJsonRefusal(json::JsonWriter& json, const Refusal& refusal) {
   json.endObject();
 }
 
-void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
+void writeJson(const Plan& plan, CdNumber cdNumber, std::string& out) {
   std::vector<std::int64_t> marked;
   for (const PlannedArea& area : plan.marked) marked.push_back(area.number);
   json::JsonWriter json(out);
   json.beginObject();
   json.key("cdNumber");
-  json.number(cdNumber);
+  json.number(cdNumber.value());
   json.key("areaCount");
   json.number(plan.areaCount);
   json.key("partialRecordBytes");

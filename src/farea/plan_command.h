@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "areadb/area_numbers.h"
 #include "console/text.h"
 #include "farea/output_options.h"
 #include "host/file_system.h"
@@ -15,9 +16,9 @@
 namespace cdmark::farea {
 
 struct PlanRequest {
-  const Text& basePath;   // one cdmark takes on its command line
-  std::int16_t cdNumber;  // 1 to 9999, read as cdmark reads it
-  bool comspecSet;        // cdmark would hand its copy to an outside interpreter
+  const Text& basePath;  // one cdmark takes on its command line
+  CdNumber cdNumber;     // 1 to 9999, read as cdmark reads it
+  bool comspecSet;       // cdmark would hand its copy to an outside interpreter
 };
 
 // A file farea cannot open or read for a reason cdmark would not foresee either (a missing

@@ -136,7 +136,7 @@ void writeJson(std::int64_t n, std::int64_t count, const AreaRecord& record, std
 
 void showArea(BoardFile& database, std::int64_t n, const OutputOptions& options, std::string& out) {
   AreaRecord record;
-  database.readArea(n, record);
+  database.readArea(RecordNumber(n), record);
   if (options.json) {
     writeJson(n, database.areaCount(), record, out);
   } else {

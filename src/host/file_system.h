@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/byte_offset.h"
 #include "host/host_result.h"
 
 namespace cdmark::host {
@@ -49,9 +50,9 @@ class FileSystem {
 
   // One transfer at a byte offset; a read at or past the end moves 0 bytes. A write refused
   // for lack of room (disk full, quota, file too large) reports the bytes it moved, often 0.
-  virtual HostResult<std::size_t> readAt(FileHandle file, std::int64_t offset,
+  virtual HostResult<std::size_t> readAt(FileHandle file, ByteOffset at,
                                          std::span<std::uint8_t> bytes) = 0;
-  virtual HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
+  virtual HostResult<std::size_t> writeAt(FileHandle file, ByteOffset at,
                                           std::span<const std::uint8_t> bytes) = 0;
   virtual HostResult<std::int64_t> size(FileHandle file) = 0;
   virtual HostStatus close(FileHandle file) = 0;
@@ -74,7 +75,7 @@ class FileSystem {
   // quickest way the host has: a shared extent where the file system can share one (only for
   // a copy from offset 0 into an empty file), an in-kernel copy, or reads and writes. 0 bytes
   // moved means `from` ends at `offset`.
-  virtual HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+  virtual HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
                                             std::size_t length) = 0;
   // The temporary gets the permission bits of `model`, and its group where this process may
   // set it, so a copy is never open to more users than its original.

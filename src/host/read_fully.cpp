@@ -4,12 +4,11 @@
 
 namespace cdmark::host {
 
-HostResult<std::size_t> readFullyAt(FileSystem& files, FileHandle file, std::int64_t offset,
+HostResult<std::size_t> readFullyAt(FileSystem& files, FileHandle file, ByteOffset at,
                                     std::span<std::uint8_t> bytes) {
   std::size_t filled = 0;
   while (filled < bytes.size()) {
-    const HostResult<std::size_t> moved =
-        files.readAt(file, offset + static_cast<std::int64_t>(filled), bytes.subspan(filled));
+    const HostResult<std::size_t> moved = files.readAt(file, at + filled, bytes.subspan(filled));
     if (!moved.ok()) return moved.error();
     if (moved.value() == 0) break;
     filled += std::min(moved.value(), bytes.size() - filled);

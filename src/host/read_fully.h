@@ -12,7 +12,7 @@
 namespace cdmark::host {
 
 // The bytes moved, fewer than asked only where the file ends; the first refusal otherwise.
-HostResult<std::size_t> readFullyAt(FileSystem& files, FileHandle file, std::int64_t offset,
+HostResult<std::size_t> readFullyAt(FileSystem& files, FileHandle file, ByteOffset at,
                                     std::span<std::uint8_t> bytes);
 
 }  // namespace cdmark::host

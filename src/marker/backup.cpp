@@ -45,9 +45,9 @@ host::FileFacts factsOf(host::FileSystem& files, const host::FileGuard& file) {
   return facts.value();
 }
 
-std::size_t readChunk(host::FileSystem& files, const host::FileGuard& file, std::int64_t offset,
+std::size_t readChunk(host::FileSystem& files, const host::FileGuard& file, host::ByteOffset at,
                       std::span<std::uint8_t> chunk) {
-  const auto moved = host::readFullyAt(files, file.handle(), offset, chunk);
+  const auto moved = host::readFullyAt(files, file.handle(), at, chunk);
   if (!moved.ok()) failWith(moved.error(), FailureLocation::backupRead);
   return moved.value();
 }
@@ -56,9 +56,9 @@ bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
                const host::FileGuard& backup) {
   std::vector<std::uint8_t> ours(kCompareChunk);
   std::vector<std::uint8_t> theirs(kCompareChunk);
-  for (std::int64_t offset = 0;; offset += kCompareChunk) {
-    const std::size_t a = readChunk(files, database, offset, ours);
-    const std::size_t b = readChunk(files, backup, offset, theirs);
+  for (host::ByteOffset at;; at = at + kCompareChunk) {
+    const std::size_t a = readChunk(files, database, at, ours);
+    const std::size_t b = readChunk(files, backup, at, theirs);
     if (a != b) return false;
     if (a == 0) return true;
     if (!std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(a), theirs.begin())) {

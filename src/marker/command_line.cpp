@@ -38,12 +38,14 @@ CommandLine acceptCommandLine(Console& console, const Text& tail) {
   line.basePath = tail.substr(0, split);
   const Text cdText = split == Text::npos ? Text() : tail.substr(split + 1);
 
-  // A value outside 16 bits leaves cdNumber at 0, so it is rejected below like any other.
-  toInt16(textToNumber(cdText), line.cdNumber);
-  if (line.cdNumber < kLowestCdNumber || line.cdNumber > kHighestCdNumber) {
+  // A value outside 16 bits leaves the number at 0, so it is rejected below like any other.
+  std::int16_t cdNumber = 0;
+  toInt16(textToNumber(cdText), cdNumber);
+  if (cdNumber < kLowestCdNumber || cdNumber > kHighestCdNumber) {
     console.beep(3);
     rejectCommandLine(console, "Invalid Offline CD Number!");
   }
+  line.cdNumber = CdNumber(cdNumber);
   return line;
 }
 

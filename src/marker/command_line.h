@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "areadb/area_numbers.h"
 #include "console/console.h"
 #include "console/text.h"
 
 namespace cdmark {
 
 struct CommandLine {
-  Text basePath;            // the tail before its first blank, exactly as typed
-  std::int16_t cdNumber = 0;  // 1 to 9999
+  Text basePath;         // the tail before its first blank, exactly as typed
+  CdNumber cdNumber{0};  // 1 to 9999
 };
 
 inline constexpr std::int16_t kLowestCdNumber = 1;

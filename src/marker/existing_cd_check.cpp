@@ -9,7 +9,7 @@ namespace {
 // A database of more areas than the run can number is refused before anything is read or
 // changed.
 std::int16_t countAreasOnce(AreaFile& areaFile) {
-  areaFile.openAndReadArea(1);
+  areaFile.openAndReadArea(kFirstRecord);
   const std::int32_t count = areaFile.countAreas();
   areaFile.closeAreaFile();
   if (marking_rules::isTooManyAreas(count)) {
@@ -20,7 +20,7 @@ std::int16_t countAreasOnce(AreaFile& areaFile) {
 
 // Every record is read, also after a match: the scan does not stop early. The records are
 // looked at where they were read, many at a time, not copied one by one into the shared record.
-bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber) {
+bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, CdNumber cdNumber) {
   bool cdInUse = false;
   areaFile.openAreaFile();
   areaFile.scanAreas(areaCount, [&](const AreaRecord& record) {
@@ -32,10 +32,10 @@ bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber
 
 bool answerIsYes(const Text& answer) { return textEquals(upperCase(leftPart(answer, 1)), "Y"); }
 
-void warnAndAsk(Console& console, std::int16_t cdNumber) {
+void warnAndAsk(Console& console, CdNumber cdNumber) {
   console.beep(2);
   console.printText("Offline CD #");
-  console.printNumber(cdNumber);
+  console.printNumber(cdNumber.value());
   console.printText("Already Exists!");
   console.endLine();
   if (!answerIsYes(console.promptInput("Continue [Y/N]"))) endProgram(exit_status::declinedAnswer);
@@ -43,11 +43,11 @@ void warnAndAsk(Console& console, std::int16_t cdNumber) {
 
 }  // namespace
 
-std::int16_t checkExistingCd(Console& console, AreaFile& areaFile, std::int16_t cdNumber) {
+std::int16_t checkExistingCd(Console& console, AreaFile& areaFile, CdNumber cdNumber) {
   const std::int16_t areaCount = countAreasOnce(areaFile);
 
   console.printText("Checking For Existing Offline CD #");
-  console.printNumber(cdNumber);
+  console.printNumber(cdNumber.value());
   console.endLine();
   console.endLine();
 

@@ -11,6 +11,6 @@ namespace cdmark {
 
 // Returns the number of areas, fixed for the rest of the run. A refused answer ends the run with
 // nothing changed.
-std::int16_t checkExistingCd(Console& console, AreaFile& areaFile, std::int16_t cdNumber);
+std::int16_t checkExistingCd(Console& console, AreaFile& areaFile, CdNumber cdNumber);
 
 }  // namespace cdmark

@@ -24,9 +24,9 @@ void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& co
 
 // The file is open only while one area is handled: the area is complete, written and closed
 // before the next area's line is printed.
-void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::int16_t n) {
+void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, RecordNumber n) {
   console.printText("Processing File Area #");
-  console.printNumber(n);
+  console.printNumber(static_cast<std::int16_t>(n.value()));
   console.endLine();
   areaFile.openAndReadArea(n);
   if (!marking_rules::eligibilityOf(areaFile).eligible()) {
@@ -43,8 +43,8 @@ void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::
 void backUpAndMarkAreas(const MarkingJob& job, Console& console, AreaFile& areaFile,
                         CommandServices& commands) {
   backUpDatabase(job, console, commands);
-  for (std::int32_t n = 1; n <= job.areaCount; ++n) {
-    markArea(job, console, areaFile, static_cast<std::int16_t>(n));
+  for (RecordNumber n = kFirstRecord; n.value() <= job.areaCount; n = n.next()) {
+    markArea(job, console, areaFile, n);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "areadb/area_file.h"
+#include "areadb/area_numbers.h"
 #include "console/console.h"
 #include "process/run_command.h"
 
@@ -11,7 +12,7 @@ namespace cdmark {
 
 struct MarkingJob {
   const Text& basePath;
-  std::int16_t cdNumber;
+  CdNumber cdNumber;
   std::int16_t areaCount;
 };
 

@@ -56,14 +56,14 @@ bool isTheSource(host::FileSystem& fileSystem, std::string_view target,
 CopyOutcome copyBytes(host::FileSystem& fileSystem, const host::FileGuard& source,
                       const TemporaryTarget& temporary, std::int64_t length,
                       const std::function<bool()>& broken) {
-  for (std::int64_t offset = 0; offset < length;) {
+  for (host::ByteOffset at; at.bytes() < length;) {
     if (broken()) return {Kind::brokenOff, {}};
     const host::HostResult<host::CopiedRange> copied = fileSystem.copyRange(
-        source.handle(), temporary.handle(), offset, static_cast<std::size_t>(length - offset));
+        source.handle(), temporary.handle(), at, static_cast<std::size_t>(length - at.bytes()));
     if (!copied.ok()) return refusedBy(Kind::targetRefused, copied.error());
     if (copied.value().outOfRoom) return {Kind::diskFull, {}};
     if (copied.value().moved == 0) return {};
-    offset += static_cast<std::int64_t>(copied.value().moved);
+    at = at + copied.value().moved;
   }
   return {};
 }

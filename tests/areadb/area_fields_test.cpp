@@ -71,7 +71,7 @@ TEST_F(AreaFieldsTest, EverySetterWritesItsOwnBytesAndNothingElse) {
   setFlagBit0(area, 1);
   setFlagBit2(area, 1);
   setFlagBit4(area, 1);
-  setOfflineCd(area, 0x0506);
+  setOfflineCd(area, CdNumber(0x0506));
 
   Bytes expected(4096, 0xEE);
   putText(expected, 0, 41, "one");
@@ -260,7 +260,7 @@ TEST_F(AreaFieldsTest, ANumberSetterLeavesItsNeighboursAlone) {
 }
 
 TEST_F(AreaFieldsTest, OfflineCdTakesAnySixteenBitValue) {
-  setOfflineCd(area, -1);
+  setOfflineCd(area, CdNumber(-1));
   EXPECT_EQ(record().bytes[1272], 0xFF);
   EXPECT_EQ(record().bytes[1273], 0xFF);
   EXPECT_EQ(getOfflineCd(area), -1);
@@ -271,7 +271,7 @@ TEST_F(AreaFieldsTest, OfflineCdTakesAnySixteenBitValue) {
 TEST_F(AreaFieldsTest, WriteBlankAreaBelowOneDoesNothing) {
   fill(0xEE);
   area.openAreaFile();
-  for (const std::int16_t n : {0, -1, -32768}) writeBlankArea(area, n);
+  for (const std::int16_t n : {0, -1, -32768}) writeBlankArea(area, RecordNumber(n));
   EXPECT_EQ(bytes(), Bytes(4096, 0xEE));
   EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 0);
 }
@@ -279,7 +279,7 @@ TEST_F(AreaFieldsTest, WriteBlankAreaBelowOneDoesNothing) {
 TEST_F(AreaFieldsTest, WriteBlankAreaWritesTheBlankRecordAndKeepsItShared) {
   fill(0xEE);
   area.openAreaFile();
-  writeBlankArea(area, 2);
+  writeBlankArea(area, RecordNumber(2));
   const AreaRecord blank = blankAreaRecord();
   const Bytes blankBytes(blank.bytes.begin(), blank.bytes.end());
   EXPECT_EQ(bytes(), blankBytes);
@@ -290,14 +290,14 @@ TEST_F(AreaFieldsTest, WriteBlankAreaWritesTheBlankRecordAndKeepsItShared) {
 }
 
 TEST_F(AreaFieldsTest, WriteBlankAreaFailsAtItsOwnPlaces) {
-  const auto closed = raisedFailure([&] { writeBlankArea(area, 1); });
+  const auto closed = raisedFailure([&] { writeBlankArea(area, RecordNumber(1)); });
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->code, FailureCode::badFileNumber);
   EXPECT_EQ(closed->location, FailureLocation::blankWriteNoFile);
 
   area.openAreaFile();
   files.shortWrite(1, 0);
-  const auto full = raisedFailure([&] { writeBlankArea(area, 1); });
+  const auto full = raisedFailure([&] { writeBlankArea(area, RecordNumber(1)); });
   ASSERT_TRUE(full);
   EXPECT_EQ(full->code, FailureCode::diskFull);
   EXPECT_EQ(full->location, FailureLocation::blankWriteTransfer);
@@ -307,10 +307,12 @@ TEST_F(AreaFieldsTest, AnAreaFileWithoutItsSharedRecordFailsWith211) {
   AreaFile taken(std::move(area));
   ASSERT_EQ(area.sharedRecord(), nullptr);  // NOLINT(bugprone-use-after-move): the case itself
   Text text = "x";
-  const std::vector<std::function<void()>> uses = {
-      [&] { getOfflineCd(area); },      [&] { setOfflineFlag(area, 1); },
-      [&] { setText1(area, text); },    [&] { getTextArray(area, 11); },
-      [&] { writeBlankArea(area, 1); }, [&] { setNumber3(area, 5); }};
+  const std::vector<std::function<void()>> uses = {[&] { getOfflineCd(area); },
+                                                   [&] { setOfflineFlag(area, 1); },
+                                                   [&] { setText1(area, text); },
+                                                   [&] { getTextArray(area, 11); },
+                                                   [&] { writeBlankArea(area, RecordNumber(1)); },
+                                                   [&] { setNumber3(area, 5); }};
   for (const auto& use : uses) {
     const auto failure = raisedFailure(use);
     ASSERT_TRUE(failure);
@@ -318,7 +320,7 @@ TEST_F(AreaFieldsTest, AnAreaFileWithoutItsSharedRecordFailsWith211) {
     EXPECT_EQ(failure->location, FailureLocation::accessorNoRecord);
   }
   area.openAreaFile();
-  const auto read = raisedFailure([&] { area.readArea(1); });
+  const auto read = raisedFailure([&] { area.readArea(RecordNumber(1)); });
   ASSERT_TRUE(read);
   EXPECT_EQ(read->code, FailureCode::noSharedRecord);
   EXPECT_EQ(read->location, FailureLocation::readNoRecord);

@@ -76,8 +76,8 @@ TEST_P(AreaFileFailureTableTest, ReportsTheFailureOfTheRefusal) {
 
 void nothing(FakeFileSystem&) {}
 void open(AreaFile& area) { area.openAreaFile(); }
-void openAndWrite(AreaFile& area) { area.openWriteAndCloseArea(1); }
-void openAndRead(AreaFile& area) { area.openReadAndCloseArea(1); }
+void openAndWrite(AreaFile& area) { area.openWriteAndCloseArea(RecordNumber(1)); }
+void openAndRead(AreaFile& area) { area.openReadAndCloseArea(RecordNumber(1)); }
 
 void refuseEveryOpen(FakeFileSystem& files, int dosError) {
   for (const auto access : {OpenAccess::readWrite, OpenAccess::writeOnly, OpenAccess::readOnly}) {
@@ -88,10 +88,12 @@ void refuseEveryOpen(FakeFileSystem& files, int dosError) {
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, AreaFileFailureTableTest,
     ::testing::Values(
-        FaultCase{"read with no file open", nothing, [](AreaFile& a) { a.readArea(1); },
-                  FailureCode::badFileNumber, FailureLocation::readNoFile},
-        FaultCase{"write with no file open", nothing, [](AreaFile& a) { a.writeArea(1); },
-                  FailureCode::badFileNumber, FailureLocation::writeNoFile},
+        FaultCase{"read with no file open", nothing,
+                  [](AreaFile& a) { a.readArea(RecordNumber(1)); }, FailureCode::badFileNumber,
+                  FailureLocation::readNoFile},
+        FaultCase{"write with no file open", nothing,
+                  [](AreaFile& a) { a.writeArea(RecordNumber(1)); }, FailureCode::badFileNumber,
+                  FailureLocation::writeNoFile},
         FaultCase{"count with no file open", nothing, [](AreaFile& a) { a.countAreas(); },
                   FailureCode::badFileNumber, FailureLocation::countNoFile},
         FaultCase{"scan with no file open", nothing,
@@ -140,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                   openAndWrite, FailureCode::diskFull, FailureLocation::writeTransfer},
         FaultCase{"disk that fills during the write",
                   [](FakeFileSystem& f) { f.limitFreeSpace(1000); },
-                  [](AreaFile& a) { a.openWriteAndCloseArea(3); }, FailureCode::diskFull,
-                  FailureLocation::writeTransfer},
+                  [](AreaFile& a) { a.openWriteAndCloseArea(RecordNumber(3)); },
+                  FailureCode::diskFull, FailureLocation::writeTransfer},
         FaultCase{"unknown drive", [](FakeFileSystem& f) { refuseEveryOpen(f, kInvalidDrive); },
                   open, FailureCode::deviceUnavailable, FailureLocation::openRefused},
         FaultCase{"drive not ready",
@@ -220,9 +222,9 @@ TEST_F(AreaFileFaultTest, FirstModeThatSucceedsIsUsed) {
 TEST_F(AreaFileFaultTest, ReadOnlyFileReadsButRefusesTheFirstWrite) {
   files.refuseOpen(OpenAccess::readWrite, kAccessDenied);
   files.refuseOpen(OpenAccess::writeOnly, kAccessDenied);
-  area.openAndReadArea(2);
+  area.openAndReadArea(RecordNumber(2));
   EXPECT_EQ(area.sharedRecord()->bytes[4095], 0x11);
-  const auto failure = raisedFailure([&] { area.writeArea(2); });
+  const auto failure = raisedFailure([&] { area.writeArea(RecordNumber(2)); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, FailureCode::pathFileAccessFault);
 }
@@ -243,7 +245,7 @@ TEST_F(AreaFileFaultTest, PartialWriteIsContinuedForTheRest) {
   Bytes pattern(4096);
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 13);
   std::copy(pattern.begin(), pattern.end(), area.sharedRecord()->bytes.begin());
-  area.openWriteAndCloseArea(2);
+  area.openWriteAndCloseArea(RecordNumber(2));
 
   const auto writes = files.callsOf(FileCall::writeAt);
   ASSERT_EQ(writes.size(), 3u);
@@ -257,9 +259,9 @@ TEST_F(AreaFileFaultTest, PartialWriteIsContinuedForTheRest) {
 
 TEST_F(AreaFileFaultTest, FileShrinkingBetweenTwoReadsReadsZerosPastItsNewEnd) {
   area.openAreaFile();
-  area.readArea(1);
+  area.readArea(RecordNumber(1));
   files.shrinkBeforeRead(2, kDatabase, 100);
-  area.readArea(1);
+  area.readArea(RecordNumber(1));
   const auto& bytes = area.sharedRecord()->bytes;
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 100, [](auto b) { return b == 0x11; }));
   EXPECT_TRUE(std::all_of(bytes.begin() + 100, bytes.end(), [](auto b) { return b == 0; }));
@@ -270,15 +272,15 @@ TEST_F(AreaFileFaultTest, RefusedCloseIsIgnoredAndTheFileCountsAsClosed) {
   area.openAreaFile();
   area.closeAreaFile();
   EXPECT_EQ(area.openFileCount(), 0u);
-  const auto failure = raisedFailure([&] { area.readArea(1); });
+  const auto failure = raisedFailure([&] { area.readArea(RecordNumber(1)); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, FailureCode::badFileNumber);
 }
 
 TEST_F(AreaFileFaultTest, RecordNumberBelowOneDoesNothingAtAll) {
-  const std::vector<std::function<void(AreaFile&, std::int16_t)>> routines = {
+  const std::vector<std::function<void(AreaFile&, RecordNumber)>> routines = {
       &AreaFile::readArea,
-      [](AreaFile& a, std::int16_t n) { a.writeArea(n); },
+      [](AreaFile& a, RecordNumber n) { a.writeArea(n); },
       &AreaFile::openAndReadArea,
       &AreaFile::writeAndCloseArea,
       &AreaFile::openReadAndCloseArea,
@@ -286,7 +288,7 @@ TEST_F(AreaFileFaultTest, RecordNumberBelowOneDoesNothingAtAll) {
   area.openAreaFile();
   const std::size_t callsBefore = files.calls().size();
   for (const auto& routine : routines) {
-    for (const std::int16_t n : {0, -5, -32768}) routine(area, n);
+    for (const std::int16_t n : {0, -5, -32768}) routine(area, RecordNumber(n));
   }
   EXPECT_EQ(files.calls().size(), callsBefore);
   EXPECT_EQ(area.openFileCount(), 1u);  // writeAndCloseArea(0) did not close either
@@ -365,11 +367,11 @@ TEST_F(AreaFileFaultTest, ARecordHandedOverInPiecesIsReadWhole) {
     pieces.setFile(kDatabase, database);
     pieces.shortRead(1, c.piece, c.repeat);
     AreaFile file(pieces, kBase);
-    file.openAndReadArea(2);
+    file.openAndReadArea(RecordNumber(2));
     EXPECT_EQ(Bytes(file.sharedRecord()->bytes.begin(), file.sharedRecord()->bytes.end()),
               Bytes(database.begin() + 4096, database.begin() + 2 * 4096))
         << c.what;
-    file.readArea(3);
+    file.readArea(RecordNumber(3));
     Bytes tail(database.begin() + 2 * 4096, database.end());
     tail.resize(4096, 0);
     EXPECT_EQ(Bytes(file.sharedRecord()->bytes.begin(), file.sharedRecord()->bytes.end()), tail)
@@ -381,7 +383,7 @@ TEST_F(AreaFileFaultTest, ARecordHandedOverInPiecesIsReadWhole) {
 TEST_F(AreaFileFaultTest, APieceThenARefusalIsAFailedRead) {
   files.shortRead(1, 1300);
   files.failCall(FileCall::readAt, 2, kGeneralFailure);
-  const auto failure = raisedFailure([&] { area.openAndReadArea(1); });
+  const auto failure = raisedFailure([&] { area.openAndReadArea(RecordNumber(1)); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(static_cast<int>(failure->location), static_cast<int>(FailureLocation::readTransfer));
 }
@@ -390,7 +392,7 @@ TEST_F(AreaFileFaultTest, APieceThenARefusalIsAFailedRead) {
 // sharing-violation code, and the opening made for the count is closed again.
 TEST_F(AreaFileFaultTest, AFileAnotherRunHoldsEndsWithTheSharingViolationCode) {
   files.holdByAnotherRun(kDatabase);
-  const auto failure = raisedFailure([&] { area.openAndReadArea(1); });
+  const auto failure = raisedFailure([&] { area.openAndReadArea(RecordNumber(1)); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(static_cast<int>(failure->code), static_cast<int>(FailureCode::permissionDenied));
   EXPECT_EQ(static_cast<int>(failure->location),
@@ -400,10 +402,10 @@ TEST_F(AreaFileFaultTest, AFileAnotherRunHoldsEndsWithTheSharingViolationCode) {
 }
 
 TEST_F(AreaFileFaultTest, TheRunHoldsTheFileFromTheFirstOpeningUntilEveryFileIsClosed) {
-  area.openAndReadArea(1);
+  area.openAndReadArea(RecordNumber(1));
   area.closeAreaFile();
   EXPECT_TRUE(files.isHeld(kDatabase));
-  area.openAndReadArea(2);
+  area.openAndReadArea(RecordNumber(2));
   area.closeAreaFile();
   EXPECT_EQ(files.callCount(FileCall::openExclusive), 1);
   area.closeAllFiles();

@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(AreaFlags, EligibilityTest,
 TEST(CarriesCdTest, TheOfflineCdNumberAloneDecides) {
   AreaRecord record = blankAreaRecord();
   record.bytes[area_layout::kOfflineCdOffset] = 7;
-  EXPECT_TRUE(carriesCd(record, 7));
-  EXPECT_FALSE(carriesCd(record, 8));
+  EXPECT_TRUE(carriesCd(record, CdNumber(7)));
+  EXPECT_FALSE(carriesCd(record, CdNumber(8)));
   record.bytes[area_layout::kAreaFlagsOffset] = 0x00;  // flags play no part
-  EXPECT_TRUE(carriesCd(record, 7));
+  EXPECT_TRUE(carriesCd(record, CdNumber(7)));
 }
 
 TEST(BlankRuleTest, OnlyASpaceSplitsTheCommandLine) {

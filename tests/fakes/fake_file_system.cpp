@@ -212,8 +212,9 @@ host::HostStatus FakeFileSystem::createEmpty(std::string_view dosName) {
   return host::Done{};
 }
 
-host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64_t offset,
+host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, host::ByteOffset at,
                                                      std::span<std::uint8_t> bytes) {
+  const std::int64_t offset = at.bytes();
   RecordedCall call{
       .kind = FileCall::readAt, .handle = file, .offset = offset, .length = bytes.size()};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
@@ -236,8 +237,9 @@ host::HostResult<std::size_t> FakeFileSystem::readAt(FileHandle file, std::int64
   return moved;
 }
 
-host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, std::int64_t offset,
+host::HostResult<std::size_t> FakeFileSystem::writeAt(FileHandle file, host::ByteOffset at,
                                                       std::span<const std::uint8_t> bytes) {
+  const std::int64_t offset = at.bytes();
   RecordedCall call{
       .kind = FileCall::writeAt, .handle = file, .offset = offset, .length = bytes.size()};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
@@ -326,8 +328,9 @@ host::HostStatus FakeFileSystem::takeAccessOf(FileHandle model, FileHandle tempo
 }
 
 host::HostResult<host::CopiedRange> FakeFileSystem::copyRange(FileHandle from, FileHandle to,
-                                                              std::int64_t offset,
+                                                              host::ByteOffset at,
                                                               std::size_t length) {
+  const std::int64_t offset = at.bytes();
   constexpr std::size_t kPiece = 64 * 1024;
   if (const auto injected =
           begin({.kind = FileCall::copyRange, .handle = to, .offset = offset, .length = length})) {
@@ -335,11 +338,11 @@ host::HostResult<host::CopiedRange> FakeFileSystem::copyRange(FileHandle from, F
   }
   succeed();
   std::vector<std::uint8_t> piece(std::min(length, kPiece));
-  const host::HostResult<std::size_t> read = readAt(from, offset, piece);
+  const host::HostResult<std::size_t> read = readAt(from, at, piece);
   if (!read.ok()) return read.error();
   if (read.value() == 0) return host::CopiedRange{};
   const host::HostResult<std::size_t> written =
-      writeAt(to, offset, std::span(piece).first(read.value()));
+      writeAt(to, at, std::span(piece).first(read.value()));
   if (!written.ok()) return written.error();
   return host::CopiedRange{written.value(), written.value() < read.value()};
 }

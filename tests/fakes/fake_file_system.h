@@ -105,9 +105,9 @@ class FakeFileSystem : public host::FileSystem {
   host::HostResult<host::FileHandle> open(std::string_view dosName,
                                           host::OpenAccess access) override;
   host::HostStatus createEmpty(std::string_view dosName) override;
-  host::HostResult<std::size_t> readAt(host::FileHandle file, std::int64_t offset,
+  host::HostResult<std::size_t> readAt(host::FileHandle file, host::ByteOffset at,
                                        std::span<std::uint8_t> bytes) override;
-  host::HostResult<std::size_t> writeAt(host::FileHandle file, std::int64_t offset,
+  host::HostResult<std::size_t> writeAt(host::FileHandle file, host::ByteOffset at,
                                         std::span<const std::uint8_t> bytes) override;
   host::HostResult<std::int64_t> size(host::FileHandle file) override;
   host::HostStatus close(host::FileHandle file) override;
@@ -120,7 +120,7 @@ class FakeFileSystem : public host::FileSystem {
   // At most 64 KiB a call, moved by one readAt and one writeAt of its own, so that every fault
   // of those two calls reaches a copy too.
   host::HostResult<host::CopiedRange> copyRange(host::FileHandle from, host::FileHandle to,
-                                                std::int64_t offset, std::size_t length) override;
+                                                host::ByteOffset at, std::size_t length) override;
   host::HostStatus commitTemporary(host::FileHandle temporary, std::string_view dosTarget) override;
   void discardTemporary(host::FileHandle temporary) override;
 

@@ -52,10 +52,10 @@ TEST(FakeFileSystemTest, TransfersHonourTheAccessMode) {
   const auto writer = files.open(kFile, OpenAccess::writeOnly).value();
   EXPECT_EQ(reader, 5);
   EXPECT_EQ(writer, 6);
-  EXPECT_EQ(files.writeAt(reader, 0, buffer).error().code, 5);
-  EXPECT_EQ(files.readAt(writer, 0, buffer).error().code, 5);
-  EXPECT_EQ(files.readAt(reader, 4, buffer).value(), 2u);
-  EXPECT_EQ(files.readAt(99, 0, buffer).error().code, 6);
+  EXPECT_EQ(files.writeAt(reader, host::ByteOffset(0), buffer).error().code, 5);
+  EXPECT_EQ(files.readAt(writer, host::ByteOffset(0), buffer).error().code, 5);
+  EXPECT_EQ(files.readAt(reader, host::ByteOffset(4), buffer).value(), 2u);
+  EXPECT_EQ(files.readAt(99, host::ByteOffset(0), buffer).error().code, 6);
 }
 
 TEST(FakeFileSystemTest, WritePastTheEndFillsTheGapWithZeros) {
@@ -63,7 +63,7 @@ TEST(FakeFileSystemTest, WritePastTheEndFillsTheGapWithZeros) {
   files.setFile(kFile, "ab");
   const auto handle = files.open(kFile, OpenAccess::readWrite).value();
   const std::array<std::uint8_t, 1> z{'z'};
-  EXPECT_EQ(files.writeAt(handle, 4, z).value(), 1u);
+  EXPECT_EQ(files.writeAt(handle, host::ByteOffset(4), z).value(), 1u);
   EXPECT_EQ(files.fileBytes(kFile), (std::vector<std::uint8_t>{'a', 'b', 0, 0, 'z'}));
   EXPECT_EQ(files.size(handle).value(), 5);
 }
@@ -110,11 +110,11 @@ TEST(FakeFileSystemTest, ShortWritesAndAFullDiskMoveOnlyPart) {
   const auto handle = files.open(kFile, OpenAccess::readWrite).value();
   const std::array<std::uint8_t, 10> ten{};
   files.shortWrite(1, 3);
-  EXPECT_EQ(files.writeAt(handle, 0, ten).value(), 3u);
-  EXPECT_EQ(files.writeAt(handle, 0, ten).value(), 10u);
+  EXPECT_EQ(files.writeAt(handle, host::ByteOffset(0), ten).value(), 3u);
+  EXPECT_EQ(files.writeAt(handle, host::ByteOffset(0), ten).value(), 10u);
   files.limitFreeSpace(4);
-  EXPECT_EQ(files.writeAt(handle, 8, ten).value(), 6u);  // 2 overwritten, 4 new
-  EXPECT_EQ(files.writeAt(handle, 14, ten).value(), 0u);
+  EXPECT_EQ(files.writeAt(handle, host::ByteOffset(8), ten).value(), 6u);  // 2 overwritten, 4 new
+  EXPECT_EQ(files.writeAt(handle, host::ByteOffset(14), ten).value(), 0u);
   EXPECT_EQ(files.fileBytes(kFile).size(), 14u);
 }
 
@@ -124,8 +124,8 @@ TEST(FakeFileSystemTest, AFileCanShrinkBetweenTwoReads) {
   files.shrinkBeforeRead(2, kFile, 2);
   const auto handle = files.open(kFile, OpenAccess::readOnly).value();
   std::array<std::uint8_t, 6> buffer{};
-  EXPECT_EQ(files.readAt(handle, 0, buffer).value(), 6u);
-  EXPECT_EQ(files.readAt(handle, 0, buffer).value(), 2u);
+  EXPECT_EQ(files.readAt(handle, host::ByteOffset(0), buffer).value(), 6u);
+  EXPECT_EQ(files.readAt(handle, host::ByteOffset(0), buffer).value(), 2u);
 }
 
 TEST(FakeFileSystemTest, HandleLimitRefusesWithDosFour) {
@@ -142,7 +142,7 @@ TEST(FakeFileSystemTest, TemporaryReplacesTheTargetOnlyWhenCommitted) {
   files.setFile(kFile, "old");
   const std::array<std::uint8_t, 3> fresh{'n', 'e', 'w'};
   const auto kept = files.createTemporaryBeside(kFile).value();
-  ASSERT_TRUE(files.writeAt(kept, 0, fresh).ok());
+  ASSERT_TRUE(files.writeAt(kept, host::ByteOffset(0), fresh).ok());
   EXPECT_EQ(files.fileBytes(kFile), bytesOf("old"));
   ASSERT_TRUE(files.commitTemporary(kept, kFile).ok());
   EXPECT_EQ(files.fileBytes(kFile), bytesOf("new"));
@@ -170,8 +170,10 @@ TEST(FakeFileSystemTest, AShortReadMovesOnlyItsPieceAndTheNextReadTheRest) {
   files.shortRead(1, 1300);
   const auto handle = files.open(kFile, OpenAccess::readOnly);
   std::array<std::uint8_t, 4096> record{};
-  EXPECT_EQ(files.readAt(handle.value(), 0, record).value(), 1300u);
-  EXPECT_EQ(files.readAt(handle.value(), 1300, std::span(record).subspan(1300)).value(), 2796u);
+  EXPECT_EQ(files.readAt(handle.value(), host::ByteOffset(0), record).value(), 1300u);
+  EXPECT_EQ(
+      files.readAt(handle.value(), host::ByteOffset(1300), std::span(record).subspan(1300)).value(),
+      2796u);
 }
 
 // As flock: one holder at a time, released by its close; plain opens are never stopped.
@@ -197,13 +199,15 @@ TEST(FakeFileSystemTest, ARangeCopyMovesOnePieceThroughAReadAndAWrite) {
   files.setFile(kFile, std::vector<std::uint8_t>(100000, 0x44));
   const auto source = files.open(kFile, OpenAccess::readOnly);
   const auto temporary = files.createTemporaryBeside("C:\\BBS\\MWORK\\FAREA.002");
-  const auto copied = files.copyRange(source.value(), temporary.value(), 0, 100000);
+  const auto copied =
+      files.copyRange(source.value(), temporary.value(), host::ByteOffset(0), 100000);
   EXPECT_EQ(copied.value().moved, 65536u);
   EXPECT_FALSE(copied.value().outOfRoom);
   EXPECT_EQ(files.callCount(FileCall::readAt), 1);
   EXPECT_EQ(files.callCount(FileCall::writeAt), 1);
   files.limitFreeSpace(100);
-  const auto full = files.copyRange(source.value(), temporary.value(), 65536, 100000 - 65536);
+  const auto full =
+      files.copyRange(source.value(), temporary.value(), host::ByteOffset(65536), 100000 - 65536);
   EXPECT_EQ(full.value().moved, 100u);
   EXPECT_TRUE(full.value().outOfRoom);
 }

@@ -53,10 +53,10 @@ class TornRecordMendTest : public ::testing::TestWithParam<TornWrite> {
   // Record 2 read, marked in the shared record and written back, as the marking pass does.
   std::optional<Failure> markRecordTwo() {
     return raisedFailure([&] {
-      area.openAndReadArea(2);
+      area.openAndReadArea(RecordNumber(2));
       setOfflineFlag(area, 1);
-      setOfflineCd(area, kCd);
-      area.writeAndCloseArea(2);
+      setOfflineCd(area, CdNumber(kCd));
+      area.writeAndCloseArea(RecordNumber(2));
     });
   }
 
@@ -151,8 +151,8 @@ TEST_F(TornRecordMendTest, PutsBackOnlyTheRecordThatWasLastRead) {
   files.shortWrite(1, kPastTheFlags);
   files.failCall(FileCall::writeAt, 2, kGeneralFailure);
   ASSERT_TRUE(raisedFailure([&] {
-    area.openAndReadArea(1);
-    area.writeArea(2);
+    area.openAndReadArea(RecordNumber(1));
+    area.writeArea(RecordNumber(2));
   }));
   EXPECT_EQ(files.callCount(FileCall::writeAt), 2);
 }

@@ -123,8 +123,9 @@ HostStatus PosixFileSystem::keptAsFound(std::string_view dosName, const std::str
   return Done{};
 }
 
-HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, std::int64_t offset,
+HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, ByteOffset at,
                                                 std::span<std::uint8_t> bytes) {
+  const std::int64_t offset = at.bytes();
   if (!holds(file)) return DosError{dos_error::invalidHandle};
   const ssize_t moved =
       retryingInterrupts([&] { return ::pread(file, bytes.data(), bytes.size(), offset); });
@@ -132,8 +133,9 @@ HostResult<std::size_t> PosixFileSystem::readAt(FileHandle file, std::int64_t of
   return static_cast<std::size_t>(moved);
 }
 
-HostResult<std::size_t> PosixFileSystem::writeAt(FileHandle file, std::int64_t offset,
+HostResult<std::size_t> PosixFileSystem::writeAt(FileHandle file, ByteOffset at,
                                                  std::span<const std::uint8_t> bytes) {
+  const std::int64_t offset = at.bytes();
   if (!holds(file)) return DosError{dos_error::invalidHandle};
   const ssize_t moved =
       retryingInterrupts([&] { return ::pwrite(file, bytes.data(), bytes.size(), offset); });
@@ -193,8 +195,9 @@ HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary)
   return Done{};
 }
 
-HostResult<CopiedRange> PosixFileSystem::copyRange(FileHandle from, FileHandle to,
-                                                   std::int64_t offset, std::size_t length) {
+HostResult<CopiedRange> PosixFileSystem::copyRange(FileHandle from, FileHandle to, ByteOffset at,
+                                                   std::size_t length) {
+  const std::int64_t offset = at.bytes();
   if (!holds(from) || !holdsTemporary(to)) return DosError{dos_error::invalidHandle};
   return rangeCopy_.copy(from, to, static_cast<off_t>(offset), length);
 }

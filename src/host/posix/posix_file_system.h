@@ -25,15 +25,15 @@ class PosixFileSystem final : public FileSystem {
   HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) override;
   // A file that appeared meanwhile is left as it is: creating never truncates.
   HostStatus createEmpty(std::string_view dosName) override;
-  HostResult<std::size_t> readAt(FileHandle file, std::int64_t offset,
+  HostResult<std::size_t> readAt(FileHandle file, ByteOffset at,
                                  std::span<std::uint8_t> bytes) override;
-  HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
+  HostResult<std::size_t> writeAt(FileHandle file, ByteOffset at,
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
   HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
-  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
                                     std::size_t length) override;
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr DWORD kShareDenyNone = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // The byte the one-run hold locks: far past the end of any board's file.
-constexpr std::int64_t kHoldOffset = 0x7FFFFFFFFFFFFF00;
+constexpr ByteOffset kHoldOffset{0x7FFFFFFFFFFFFF00};
 // The most one copyRange moves.
 constexpr std::size_t kCopyPiece = 1 << 20;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
@@ -54,10 +54,11 @@ DWORD accessFor(OpenAccess access) {
 
 DosError lastError() { return dosErrorForWindowsError(GetLastError()); }
 
-OVERLAPPED at(std::int64_t offset) {
+OVERLAPPED overlappedAt(ByteOffset at) {
+  const auto offset = static_cast<std::uint64_t>(at.bytes());
   OVERLAPPED place{};
-  place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
-  place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  place.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return place;
 }
 
@@ -133,11 +134,11 @@ HostStatus WindowsFileSystem::createEmpty(std::string_view dosName) {
   return Done{};
 }
 
-HostResult<std::size_t> WindowsFileSystem::readAt(FileHandle file, std::int64_t offset,
+HostResult<std::size_t> WindowsFileSystem::readAt(FileHandle file, ByteOffset at,
                                                   std::span<std::uint8_t> bytes) {
   Entry* entry = entryFor(file);
   if (entry == nullptr) return DosError{dos_error::invalidHandle};
-  OVERLAPPED place = at(offset);
+  OVERLAPPED place = overlappedAt(at);
   DWORD moved = 0;
   if (!ReadFile(entry->handle, bytes.data(), transferSize(bytes.size()), &moved, &place)) {
     const DWORD error = GetLastError();
@@ -147,11 +148,11 @@ HostResult<std::size_t> WindowsFileSystem::readAt(FileHandle file, std::int64_t 
   return static_cast<std::size_t>(moved);
 }
 
-HostResult<std::size_t> WindowsFileSystem::writeAt(FileHandle file, std::int64_t offset,
+HostResult<std::size_t> WindowsFileSystem::writeAt(FileHandle file, ByteOffset at,
                                                    std::span<const std::uint8_t> bytes) {
   Entry* entry = entryFor(file);
   if (entry == nullptr) return DosError{dos_error::invalidHandle};
-  OVERLAPPED place = at(offset);
+  OVERLAPPED place = overlappedAt(at);
   DWORD moved = 0;
   if (!WriteFile(entry->handle, bytes.data(), transferSize(bytes.size()), &moved, &place)) {
     const DWORD error = GetLastError();
@@ -202,7 +203,7 @@ HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
 HostResult<FileHandle> WindowsFileSystem::openHeld(std::string_view dosName, OpenAccess access) {
   const HostResult<FileHandle> opened = open(dosName, access);
   if (!opened.ok()) return opened;
-  OVERLAPPED place = at(kHoldOffset);
+  OVERLAPPED place = overlappedAt(kHoldOffset);
   if (!LockFileEx(entryFor(opened.value())->handle,
                   LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
     const DWORD error = GetLastError();
@@ -216,8 +217,8 @@ HostResult<FileHandle> WindowsFileSystem::openHeld(std::string_view dosName, Ope
   return opened;
 }
 
-HostResult<CopiedRange> WindowsFileSystem::copyRange(FileHandle from, FileHandle to,
-                                                     std::int64_t offset, std::size_t length) {
+HostResult<CopiedRange> WindowsFileSystem::copyRange(FileHandle from, FileHandle to, ByteOffset at,
+                                                     std::size_t length) {
   Entry* target = entryFor(to);
   if (entryFor(from) == nullptr || target == nullptr || target->temporaryPath.empty()) {
     return DosError{dos_error::invalidHandle};
@@ -225,10 +226,10 @@ HostResult<CopiedRange> WindowsFileSystem::copyRange(FileHandle from, FileHandle
   // One buffer serves every piece of every copy: it is made once, never zeroed again.
   if (copyBuffer_.size() < kCopyPiece) copyBuffer_.resize(kCopyPiece);
   const std::span<std::uint8_t> piece(copyBuffer_.data(), std::min(length, kCopyPiece));
-  const HostResult<std::size_t> read = readAt(from, offset, piece);
+  const HostResult<std::size_t> read = readAt(from, at, piece);
   if (!read.ok()) return read.error();
   const HostResult<std::size_t> written =
-      writeAt(to, offset, std::span<const std::uint8_t>(piece.data(), read.value()));
+      writeAt(to, at, std::span<const std::uint8_t>(piece.data(), read.value()));
   if (!written.ok()) return written.error();
   return CopiedRange{written.value(), written.value() < read.value()};
 }

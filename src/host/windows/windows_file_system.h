@@ -25,9 +25,9 @@ class WindowsFileSystem final : public FileSystem {
 
   HostResult<FileHandle> open(std::string_view dosName, OpenAccess access) override;
   HostStatus createEmpty(std::string_view dosName) override;
-  HostResult<std::size_t> readAt(FileHandle file, std::int64_t offset,
+  HostResult<std::size_t> readAt(FileHandle file, ByteOffset at,
                                  std::span<std::uint8_t> bytes) override;
-  HostResult<std::size_t> writeAt(FileHandle file, std::int64_t offset,
+  HostResult<std::size_t> writeAt(FileHandle file, ByteOffset at,
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   // Closing a temporary discards it.
@@ -38,7 +38,7 @@ class WindowsFileSystem final : public FileSystem {
   HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) override;
   HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   // Reads and writes of at most 1 MiB at a time.
-  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
+  HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
                                     std::size_t length) override;
   // The temporary gets the model's access list, so the copy is open to no more users.
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;

@@ -60,7 +60,7 @@ void expectFailure(const std::function<void()>& action, FailureCode code,
 
 TEST_F(AreaFileTest, MissingDatabaseIsCreatedEmptyUnderItsUpperCaseName) {
   area().sharedRecord()->bytes.fill(0xEE);
-  area().openAndReadArea(1);
+  area().openAndReadArea(RecordNumber(1));
   EXPECT_EQ(shared(), Bytes(kRecord, 0));
   EXPECT_EQ(area().countAreas(), 0);
   area().closeAreaFile();
@@ -77,7 +77,7 @@ TEST_F(AreaFileTest, MissingMworkFailsWith76) {
 
 TEST_F(AreaFileTest, LowerCaseDatabaseOnDiskIsTheOneUsed) {
   writeBytes(database(), patternBytes(kRecord));
-  area().openReadAndCloseArea(1);
+  area().openReadAndCloseArea(RecordNumber(1));
   EXPECT_EQ(shared(), patternBytes(kRecord));
   EXPECT_FALSE(fs::exists(mwork / "FAREA.DAT"));
 }
@@ -88,13 +88,13 @@ TEST_F(AreaFileTest, TrailingPieceIsNotCountedAndReadsZeroFilled) {
   area().openAreaFile();
   EXPECT_EQ(area().countAreas(), 2);
 
-  area().readArea(3);
+  area().readArea(RecordNumber(3));
   Bytes expected(contents.begin() + 2 * kRecord, contents.end());
   ASSERT_EQ(expected.size(), 1808u);
   expected.resize(kRecord, 0);
   EXPECT_EQ(shared(), expected);
 
-  area().readArea(4);
+  area().readArea(RecordNumber(4));
   EXPECT_EQ(shared(), Bytes(kRecord, 0));
   area().closeAreaFile();
 }
@@ -116,7 +116,7 @@ TEST_F(AreaFileTest, CountBeyondSixteenBitsIsReturnedAsItIs) {
 TEST_F(AreaFileTest, WritingPastTheEndMakesTheFileLonger) {
   writeBytes(database(), patternBytes(2 * kRecord));
   area().sharedRecord()->bytes.fill(0x55);
-  area().openWriteAndCloseArea(5);
+  area().openWriteAndCloseArea(RecordNumber(5));
   const Bytes file = readBytes(database());
   ASSERT_EQ(file.size(), 20480u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 2 * kRecord), patternBytes(2 * kRecord));
@@ -129,9 +129,9 @@ TEST_F(AreaFileTest, AfterACloseEveryTransferFailsWith52) {
   area().openAreaFile();
   area().closeAreaFile();
   area().closeAreaFile();
-  expectFailure([&] { area().readArea(1); }, FailureCode::badFileNumber,
+  expectFailure([&] { area().readArea(RecordNumber(1)); }, FailureCode::badFileNumber,
                 FailureLocation::readNoFile);
-  expectFailure([&] { area().writeArea(1); }, FailureCode::badFileNumber,
+  expectFailure([&] { area().writeArea(RecordNumber(1)); }, FailureCode::badFileNumber,
                 FailureLocation::writeNoFile);
   expectFailure([&] { area().countAreas(); }, FailureCode::badFileNumber,
                 FailureLocation::countNoFile);
@@ -142,10 +142,10 @@ TEST_F(AreaFileTest, MarkingAreaKeepsEveryByteNoAccessorTouches) {
   original[kRecord + 1262] = 0xE2;  // linked, not offline, bits 5-7 set
   writeBytes(database(), original);
 
-  area().openAndReadArea(2);
+  area().openAndReadArea(RecordNumber(2));
   setOfflineFlag(area(), 1);
-  setOfflineCd(area(), 1234);
-  area().writeAndCloseArea(2);
+  setOfflineCd(area(), CdNumber(1234));
+  area().writeAndCloseArea(RecordNumber(2));
 
   Bytes expected = original;
   expected[kRecord + 1262] = 0xEA;
@@ -190,7 +190,7 @@ TEST_F(AreaFileTest, DirectoryInPlaceOfTheDatabaseFailsWith75) {
 TEST_F(AreaFileTest, BasePathEndingInASeparatorIsPassedOnUnchanged) {
   writeBytes(database(), patternBytes(kRecord));
   AreaFile trailing(files, base.string() + "\\");
-  trailing.openReadAndCloseArea(1);
+  trailing.openReadAndCloseArea(RecordNumber(1));
   EXPECT_EQ(trailing.sharedRecord()->bytes[0], patternBytes(kRecord)[0]);
 }
 
@@ -213,10 +213,10 @@ TEST_F(AreaFileTest, FileOpenForReadingOnlyReadsButRefusesTheWriteWith75) {
   const auto result = file_test::runUnprivileged([&] {
     host::PosixFileSystem ownFiles;
     AreaFile readOnly(ownFiles, basePath);
-    readOnly.openAndReadArea(1);
+    readOnly.openAndReadArea(RecordNumber(1));
     const auto& bytes = readOnly.sharedRecord()->bytes;
     if (!std::equal(bytes.begin(), bytes.end(), patternBytes(kRecord).begin())) return 200;
-    readOnly.writeArea(1);
+    readOnly.writeArea(RecordNumber(1));
     return 0;
   });
   ASSERT_TRUE(result) << "could not run as an unprivileged user";

@@ -52,7 +52,7 @@ TEST_F(AreaScanTest, ScanSeesEveryRecordAsReadAreaGivesIt) {
   const Bytes lastShared = shared();
   ASSERT_EQ(scanned.size(), static_cast<std::size_t>(kRecords));
   for (int n = 1; n <= kRecords; ++n) {
-    area.readArea(static_cast<std::int16_t>(n));
+    area.readArea(RecordNumber(static_cast<std::int16_t>(n)));
     EXPECT_EQ(scanned[static_cast<std::size_t>(n - 1)], shared()) << "record " << n;
   }
   EXPECT_EQ(lastShared, Bytes(kRecord, 0)) << "record 150 lies past the end";

@@ -45,7 +45,7 @@ class PosixFileSystemTest : public ::testing::Test {
     const auto file = files.open(dosName, OpenAccess::readOnly);
     if (!file.ok()) return "<error " + std::to_string(file.error().code) + ">";
     std::array<std::uint8_t, 256> buffer{};
-    const auto moved = files.readAt(file.value(), 0, buffer);
+    const auto moved = files.readAt(file.value(), host::ByteOffset(0), buffer);
     files.close(file.value());
     return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(moved.value()));
   }
@@ -172,9 +172,9 @@ TEST_F(PosixFileSystemTest, TransferRefusedByTheAccessModeIsAccessDenied) {
   std::array<std::uint8_t, 3> buffer{};
   const FileHandle reader = files.open(dos("F.DAT"), OpenAccess::readOnly).value();
   const FileHandle writer = files.open(dos("F.DAT"), OpenAccess::writeOnly).value();
-  EXPECT_EQ(files.writeAt(reader, 0, buffer).error().code, kAccessDenied);
-  EXPECT_EQ(files.readAt(writer, 0, buffer).error().code, kAccessDenied);
-  EXPECT_EQ(files.readAt(reader, 1, buffer).value(), 2u);
+  EXPECT_EQ(files.writeAt(reader, host::ByteOffset(0), buffer).error().code, kAccessDenied);
+  EXPECT_EQ(files.readAt(writer, host::ByteOffset(0), buffer).error().code, kAccessDenied);
+  EXPECT_EQ(files.readAt(reader, host::ByteOffset(1), buffer).value(), 2u);
   EXPECT_EQ(files.size(writer).value(), 3);
   EXPECT_TRUE(files.close(reader).ok());
   EXPECT_TRUE(files.close(writer).ok());
@@ -183,8 +183,8 @@ TEST_F(PosixFileSystemTest, TransferRefusedByTheAccessModeIsAccessDenied) {
 TEST_F(PosixFileSystemTest, HandleItDidNotOpenIsInvalid) {
   std::array<std::uint8_t, 1> buffer{};
   for (const FileHandle stranger : {-1, 0, 2, 999}) {
-    EXPECT_EQ(files.readAt(stranger, 0, buffer).error().code, kInvalidHandle);
-    EXPECT_EQ(files.writeAt(stranger, 0, buffer).error().code, kInvalidHandle);
+    EXPECT_EQ(files.readAt(stranger, host::ByteOffset(0), buffer).error().code, kInvalidHandle);
+    EXPECT_EQ(files.writeAt(stranger, host::ByteOffset(0), buffer).error().code, kInvalidHandle);
     EXPECT_EQ(files.size(stranger).error().code, kInvalidHandle);
     EXPECT_EQ(files.close(stranger).error().code, kInvalidHandle);
   }
@@ -199,7 +199,7 @@ TEST_F(PosixFileSystemTest, FullDiskWriteMovesNothingAndIsNoError) {
   const auto full = files.open("\\DEV\\FULL", OpenAccess::writeOnly);
   ASSERT_TRUE(full.ok());
   const std::array<std::uint8_t, 16> bytes{};
-  const auto moved = files.writeAt(full.value(), 0, bytes);
+  const auto moved = files.writeAt(full.value(), host::ByteOffset(0), bytes);
   ASSERT_TRUE(moved.ok());
   EXPECT_EQ(moved.value(), 0u);
 }
@@ -231,7 +231,7 @@ TEST_F(PosixFileSystemTest, CommittedTemporaryReplacesTheTargetUnderItsOwnSpelli
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "mwork"), fs::directory_iterator()),
             1)
       << "a temporary has no name while it is written";
-  ASSERT_TRUE(files.writeAt(temporary.value(), 0, bytesOf("new backup")).ok());
+  ASSERT_TRUE(files.writeAt(temporary.value(), host::ByteOffset(0), bytesOf("new backup")).ok());
   EXPECT_EQ(contentsOf(dos("MWORK\\FAREA.002")), "old backup");
   ASSERT_TRUE(files.commitTemporary(temporary.value(), dos("MWORK\\FAREA.002")).ok());
   EXPECT_EQ(readBytes(temp.path() / "mwork" / "farea.002"), bytesOf("new backup"));
@@ -242,7 +242,7 @@ TEST_F(PosixFileSystemTest, CommittedTemporaryReplacesTheTargetUnderItsOwnSpelli
 TEST_F(PosixFileSystemTest, CommittedTemporaryMakesAMissingTargetInUpperCase) {
   fs::create_directories(temp.path() / "mwork");
   const FileHandle temporary = files.createTemporaryBeside(dos("mwork\\farea.002")).value();
-  ASSERT_TRUE(files.writeAt(temporary, 0, bytesOf("copy")).ok());
+  ASSERT_TRUE(files.writeAt(temporary, host::ByteOffset(0), bytesOf("copy")).ok());
   ASSERT_TRUE(files.commitTemporary(temporary, dos("mwork\\farea.002")).ok());
   EXPECT_EQ(readBytes(temp.path() / "mwork" / "FAREA.002"), bytesOf("copy"));
   EXPECT_EQ(files.close(temporary).error().code, kInvalidHandle);
@@ -251,7 +251,7 @@ TEST_F(PosixFileSystemTest, CommittedTemporaryMakesAMissingTargetInUpperCase) {
 TEST_F(PosixFileSystemTest, FailedCommitLeavesNoTemporaryBehind) {
   fs::create_directories(temp.path() / "mwork" / "FAREA.002");
   const FileHandle temporary = files.createTemporaryBeside(dos("MWORK\\FAREA.002")).value();
-  ASSERT_TRUE(files.writeAt(temporary, 0, bytesOf("copy")).ok());
+  ASSERT_TRUE(files.writeAt(temporary, host::ByteOffset(0), bytesOf("copy")).ok());
   EXPECT_EQ(files.commitTemporary(temporary, dos("MWORK\\FAREA.002")).error().code, kAccessDenied);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "mwork"), fs::directory_iterator()),
             1);
@@ -277,7 +277,9 @@ TEST_F(PosixFileSystemTest, DiscardedOrAbandonedTemporariesAreRemoved) {
   const auto killed = file_test::runInChild([&] {
     PosixFileSystem copying;
     const auto temporary = copying.createTemporaryBeside(target);
-    if (!temporary.ok() || !copying.writeAt(temporary.value(), 0, bytesOf("half")).ok()) return 1;
+    if (!temporary.ok() ||
+        !copying.writeAt(temporary.value(), host::ByteOffset(0), bytesOf("half")).ok())
+      return 1;
     ::_exit(0);
   });
   ASSERT_TRUE(killed);

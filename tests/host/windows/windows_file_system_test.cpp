@@ -44,11 +44,11 @@ TEST_F(WindowsFileSystemTest, ReadsAndWritesAtOffsetsWithoutAFilePointer) {
   const HostResult<FileHandle> file = files.open(dosName("DATA"), OpenAccess::readWrite);
   ASSERT_TRUE(file.ok());
   const std::string bytes = "ab";
-  const auto written = files.writeAt(file.value(), 4, oracle::bytesOf(bytes));
+  const auto written = files.writeAt(file.value(), host::ByteOffset(4), oracle::bytesOf(bytes));
   ASSERT_TRUE(written.ok());
   EXPECT_EQ(written.value(), 2u);
   std::array<std::uint8_t, 3> read{};
-  const auto moved = files.readAt(file.value(), 3, read);
+  const auto moved = files.readAt(file.value(), host::ByteOffset(3), read);
   ASSERT_TRUE(moved.ok());
   EXPECT_EQ(std::string(read.begin(), read.end()), "3ab");
   EXPECT_EQ(files.size(file.value()).value(), 10);
@@ -60,9 +60,9 @@ TEST_F(WindowsFileSystemTest, AReadAtOrPastTheEndMovesNothing) {
   temp.write("DATA", "abc");
   const FileHandle file = files.open(dosName("DATA"), OpenAccess::readOnly).value();
   std::array<std::uint8_t, 4> read{};
-  EXPECT_EQ(files.readAt(file, 3, read).value(), 0u);
-  EXPECT_EQ(files.readAt(file, 100, read).value(), 0u);
-  EXPECT_EQ(files.readAt(file, 1, read).value(), 2u);
+  EXPECT_EQ(files.readAt(file, host::ByteOffset(3), read).value(), 0u);
+  EXPECT_EQ(files.readAt(file, host::ByteOffset(100), read).value(), 0u);
+  EXPECT_EQ(files.readAt(file, host::ByteOffset(1), read).value(), 2u);
 }
 
 TEST_F(WindowsFileSystemTest, NamesAreMatchedWithoutRegardToCase) {
@@ -126,7 +126,7 @@ TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsASharingViolation) {
 
 TEST_F(WindowsFileSystemTest, AHandleNotHeldIsAnInvalidHandle) {
   std::array<std::uint8_t, 1> byte{};
-  EXPECT_EQ(files.readAt(7, 0, byte).error().code, dos_error::invalidHandle);
+  EXPECT_EQ(files.readAt(7, host::ByteOffset(0), byte).error().code, dos_error::invalidHandle);
   EXPECT_EQ(files.close(-1).error().code, dos_error::invalidHandle);
 }
 
@@ -152,7 +152,7 @@ TEST_F(WindowsFileSystemTest, ACommittedTemporaryReplacesTheTargetAndLeavesNothi
   temp.write("FAREA.002", "old backup");
   const FileHandle temporary = files.createTemporaryBeside(dosName("FAREA.002")).value();
   const std::string bytes = "new";
-  files.writeAt(temporary, 0, oracle::bytesOf(bytes));
+  files.writeAt(temporary, host::ByteOffset(0), oracle::bytesOf(bytes));
   ASSERT_TRUE(files.commitTemporary(temporary, dosName("FAREA.002")).ok());
   EXPECT_EQ(contentsOf(temp.path() / "FAREA.002"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
@@ -219,9 +219,9 @@ TEST_F(WindowsFileSystemTest, AHeldFileRefusesASecondHolderButNotThePlainOpens) 
   // The run's own record transfers go on beside its hold, and another program's too.
   const FileHandle plain = secondRun.open(dosName("FAREA.DAT"), OpenAccess::readWrite).value();
   std::array<std::uint8_t, 6> read{};
-  EXPECT_EQ(secondRun.readAt(plain, 0, read).value(), 6u);
+  EXPECT_EQ(secondRun.readAt(plain, host::ByteOffset(0), read).value(), 6u);
   const std::string bytes = "R";
-  EXPECT_EQ(secondRun.writeAt(plain, 0, oracle::bytesOf(bytes)).value(), 1u);
+  EXPECT_EQ(secondRun.writeAt(plain, host::ByteOffset(0), oracle::bytesOf(bytes)).value(), 1u);
   files.close(held.value());
   EXPECT_TRUE(secondRun.openExclusive(dosName("FAREA.DAT")).ok());
 }
@@ -230,11 +230,11 @@ TEST_F(WindowsFileSystemTest, ARangeCopyMovesTheBytesAndNothingPastTheEnd) {
   temp.write("FAREA.DAT", "0123456789");
   const FileHandle from = files.open(dosName("FAREA.DAT"), OpenAccess::readOnly).value();
   const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
-  const CopiedRange first = files.copyRange(from, to, 0, 4).value();
+  const CopiedRange first = files.copyRange(from, to, host::ByteOffset(0), 4).value();
   EXPECT_EQ(first.moved, 4u);
   EXPECT_FALSE(first.outOfRoom);
-  EXPECT_EQ(files.copyRange(from, to, 4, 100).value().moved, 6u);
-  EXPECT_EQ(files.copyRange(from, to, 10, 100).value().moved, 0u);
+  EXPECT_EQ(files.copyRange(from, to, host::ByteOffset(4), 100).value().moved, 6u);
+  EXPECT_EQ(files.copyRange(from, to, host::ByteOffset(10), 100).value().moved, 0u);
   EXPECT_TRUE(files.takeAccessOf(from, to).ok());
   ASSERT_TRUE(files.commitTemporary(to, dosName("FAREA.002")).ok());
   EXPECT_EQ(contentsOf(temp.path() / "FAREA.002"), "0123456789");
@@ -251,13 +251,14 @@ TEST_F(WindowsFileSystemTest, ARangeCopyInPiecesMovesEveryByteOnce) {
   const FileHandle to = files.createTemporaryBeside(dosName("FAREA.002")).value();
   std::int64_t offset = 0;
   for (const std::size_t length : {source.size(), std::size_t{3}, source.size()}) {
-    const CopiedRange copied = files.copyRange(from, to, offset, length).value();
+    const CopiedRange copied = files.copyRange(from, to, host::ByteOffset(offset), length).value();
     ASSERT_GT(copied.moved, 0u);
     ASSERT_LE(copied.moved, length);
     offset += static_cast<std::int64_t>(copied.moved);
   }
   while (offset < static_cast<std::int64_t>(source.size())) {
-    const CopiedRange copied = files.copyRange(from, to, offset, source.size()).value();
+    const CopiedRange copied =
+        files.copyRange(from, to, host::ByteOffset(offset), source.size()).value();
     ASSERT_GT(copied.moved, 0u);
     offset += static_cast<std::int64_t>(copied.moved);
   }
@@ -269,7 +270,8 @@ TEST_F(WindowsFileSystemTest, ARangeCopyGoesOnlyIntoATemporary) {
   temp.write("A", "a");
   const FileHandle from = files.open(dosName("A"), OpenAccess::readOnly).value();
   const FileHandle plain = files.open(dosName("A"), OpenAccess::readWrite).value();
-  EXPECT_EQ(files.copyRange(from, plain, 0, 1).error().code, dos_error::invalidHandle);
+  EXPECT_EQ(files.copyRange(from, plain, host::ByteOffset(0), 1).error().code,
+            dos_error::invalidHandle);
   EXPECT_EQ(files.takeAccessOf(from, plain).error().code, dos_error::invalidHandle);
 }
 
