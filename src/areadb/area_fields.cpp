@@ -1,5 +1,6 @@
 #include "areadb/area_fields.h"
 
+#include "areadb/field_catalogue.h"
 #include "areadb/field_kinds.h"
 #include "failure/run_end.h"
 
@@ -7,27 +8,25 @@ namespace cdmark {
 namespace {
 
 namespace layout = area_layout;
-using field_kinds::FlagBit;
-using field_kinds::Int16Field;
 using field_kinds::TextField;
 
-constexpr TextField kText1{layout::kText1};
-constexpr TextField kText2{layout::kText2};
-constexpr TextField kText3{layout::kText3};
-constexpr TextField kText4{layout::kText4};
-constexpr TextField kText5{layout::kText5};
-constexpr TextField kText6{layout::kText6};
+constexpr TextField kText1 = field_catalogue::kText1.field;
+constexpr TextField kText2 = field_catalogue::kText2.field;
+constexpr TextField kText3 = field_catalogue::kText3.field;
+constexpr TextField kText4 = field_catalogue::kText4.field;
+constexpr TextField kText5 = field_catalogue::kText5.field;
+constexpr TextField kText6 = field_catalogue::kText6.field;
 
-constexpr Int16Field kNumber1{layout::kNumber1Offset};
-constexpr Int16Field kNumber2{layout::kNumber2Offset};
-constexpr Int16Field kNumber3{layout::kNumber3Offset};
-constexpr Int16Field kOfflineCd{layout::kOfflineCdOffset};
+constexpr field_kinds::Int16Field kNumber1 = field_catalogue::kNumber1.field;
+constexpr field_kinds::Int16Field kNumber2 = field_catalogue::kNumber2.field;
+constexpr field_kinds::Int16Field kNumber3 = field_catalogue::kNumber3.field;
+constexpr field_kinds::Int16Field kOfflineCd = field_catalogue::kOfflineCd.field;
 
-constexpr FlagBit kFlagBit0{layout::kFlagBit0Mask};
-constexpr FlagBit kFlagBit1{layout::kFlagBit1Mask};
-constexpr FlagBit kFlagBit2{layout::kFlagBit2Mask};
-constexpr FlagBit kOfflineFlag{layout::kOfflineFlagMask};
-constexpr FlagBit kFlagBit4{layout::kFlagBit4Mask};
+constexpr field_kinds::FlagBit kFlagBit0 = field_catalogue::kFlagBit0.field;
+constexpr field_kinds::FlagBit kFlagBit1 = field_catalogue::kFlagBit1.field;
+constexpr field_kinds::FlagBit kFlagBit2 = field_catalogue::kFlagBit2.field;
+constexpr field_kinds::FlagBit kOfflineFlag = field_catalogue::kOfflineFlag.field;
+constexpr field_kinds::FlagBit kFlagBit4 = field_catalogue::kFlagBit4.field;
 
 bool isTextArrayIndex(std::int16_t index) {
   return index >= 1 && index <= layout::kTextArrayEntries;
@@ -72,7 +71,7 @@ std::int16_t getOfflineCd(const AreaRecord& record) { return kOfflineCd.get(reco
 
 Text getTextArray(const AreaRecord& record, std::int16_t index) {
   if (!isTextArrayIndex(index)) return Text();
-  return TextField(layout::textArrayEntry(index)).get(record);
+  return field_catalogue::textArrayField(index).get(record);
 }
 
 }  // namespace record_fields
@@ -99,7 +98,7 @@ void setTextArray(AreaFile& file, std::int16_t index, Text& text) {
   AreaRecord& record = recordOf(file);
   field_kinds::shortenToFit(text, layout::textArrayEntry(1));
   if (!isTextArrayIndex(index)) return;
-  TextField(layout::textArrayEntry(index)).set(record, text);
+  field_catalogue::textArrayField(index).set(record, text);
 }
 
 std::int16_t getNumber1(const AreaFile& file) { return record_fields::getNumber1(recordOf(file)); }

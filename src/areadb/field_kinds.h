@@ -1,6 +1,7 @@
 #pragma once
 // The three kinds of field in the shared record. Each kind is written once here; the accessors
-// differ only in the place of their field.
+// differ only in the place of their field. Which field lies where, and its name, is the
+// catalogue's (field_catalogue.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@ class TextField {
   std::string_view view(const AreaRecord& record) const;
   // Writes exactly the field's bytes and nothing around them.
   void set(AreaRecord& record, Text& text) const;
+  constexpr area_layout::TextFieldPlace place() const { return place_; }
 
  private:
   area_layout::TextFieldPlace place_;

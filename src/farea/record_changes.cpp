@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "areadb/area_fields.h"
+#include "areadb/field_catalogue.h"
 #include "farea/flag_names.h"
 #include "farea/raw_fields.h"
 #include "farea/text_field_view.h"
@@ -29,9 +29,11 @@ void addTextChanges(const AreaRecord& before, const AreaRecord& after,
   }
 }
 
-void addNumberChange(const char* field, std::int64_t before, std::int64_t after,
-                     std::vector<FieldChange>& changes) {
-  if (before != after) changes.push_back(NumberChange{field, before, after});
+void addNumberChange(const field_catalogue::NamedInt16& number, const AreaRecord& before,
+                     const AreaRecord& after, std::vector<FieldChange>& changes) {
+  const std::int64_t old = number.field.get(before);
+  const std::int64_t now = number.field.get(after);
+  if (old != now) changes.push_back(NumberChange{std::string(number.name), old, now});
 }
 
 void addFlagChanges(const AreaRecord& before, const AreaRecord& after,
@@ -75,16 +77,12 @@ std::vector<FieldChange> fieldChanges(const AreaRecord& before, const AreaRecord
   std::vector<FieldChange> changes;
   if (before.bytes == after.bytes) return changes;
   addTextChanges(before, after, changes);
-  addNumberChange("number1", record_fields::getNumber1(before), record_fields::getNumber1(after),
-                  changes);
-  addNumberChange("number2", record_fields::getNumber2(before), record_fields::getNumber2(after),
-                  changes);
-  addNumberChange("number3", record_fields::getNumber3(before), record_fields::getNumber3(after),
-                  changes);
+  for (const field_catalogue::NamedInt16& number : field_catalogue::kNumbers) {
+    addNumberChange(number, before, after, changes);
+  }
   addFlagChanges(before, after, changes);
   addByteFieldChanges(before, after, changes);
-  addNumberChange("offlineCd", record_fields::getOfflineCd(before),
-                  record_fields::getOfflineCd(after), changes);
+  addNumberChange(field_catalogue::kOfflineCd, before, after, changes);
   addFillerChange(before, after, changes);
   return changes;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "areadb/area_fields.h"
+#include "areadb/field_catalogue.h"
 #include "farea/flag_names.h"
 #include "farea/glyph_output.h"
 #include "farea/json_writer.h"
@@ -57,12 +58,13 @@ void writeText(std::int64_t n, std::int64_t count, const AreaRecord& record, boo
                std::string& out) {
   out += "area " + std::to_string(n) + " of " + std::to_string(count) + " in FAREA.DAT\n";
   for (const TextFieldView& field : textFieldsOf(record)) appendTextLine(out, field, utf8);
-  appendLine(out, "number1", std::to_string(record_fields::getNumber1(record)));
-  appendLine(out, "number2", std::to_string(record_fields::getNumber2(record)));
-  appendLine(out, "number3", std::to_string(record_fields::getNumber3(record)));
+  for (const field_catalogue::NamedInt16& number : field_catalogue::kNumbers) {
+    appendLine(out, std::string(number.name), std::to_string(number.field.get(record)));
+  }
   appendLine(out, "areaFlags", flagsValue(record));
   appendLine(out, "byteFields", byteFieldsValue(record));
-  appendLine(out, "offlineCd", std::to_string(record_fields::getOfflineCd(record)));
+  appendLine(out, std::string(field_catalogue::kOfflineCd.name),
+             std::to_string(field_catalogue::kOfflineCd.field.get(record)));
   appendLine(out, "filler", fillerIsBlank(record) ? "blank" : "not blank");
   appendLine(
       out, "state",
@@ -82,7 +84,7 @@ void writeJsonTextField(json::JsonWriter& json, const TextFieldView& field) {
 
 void writeJsonTexts(json::JsonWriter& json, const AreaRecord& record) {
   const std::vector<TextFieldView> fields = textFieldsOf(record);
-  const std::size_t plainTexts = 6;
+  const std::size_t plainTexts = field_catalogue::kPlainTextCount;
   for (std::size_t i = 0; i < plainTexts; ++i) {
     json.key(fields[i].name);
     writeJsonTextField(json, fields[i]);
@@ -93,7 +95,7 @@ void writeJsonTexts(json::JsonWriter& json, const AreaRecord& record) {
   json.endArray();
 }
 
-void writeJsonNumber(json::JsonWriter& json, const char* name, std::int64_t value) {
+void writeJsonNumber(json::JsonWriter& json, std::string_view name, std::int64_t value) {
   json.key(name);
   json.number(value);
 }
@@ -115,15 +117,16 @@ void writeJson(std::int64_t n, std::int64_t count, const AreaRecord& record, std
   writeJsonNumber(json, "area", n);
   writeJsonNumber(json, "areaCount", count);
   writeJsonTexts(json, record);
-  writeJsonNumber(json, "number1", record_fields::getNumber1(record));
-  writeJsonNumber(json, "number2", record_fields::getNumber2(record));
-  writeJsonNumber(json, "number3", record_fields::getNumber3(record));
+  for (const field_catalogue::NamedInt16& number : field_catalogue::kNumbers) {
+    writeJsonNumber(json, number.name, number.field.get(record));
+  }
   writeJsonFlags(json, record);
   json.key("byteFields");
   json.beginArray();
   for (const std::uint8_t byte : byteFieldsOf(record)) json.string(hexByte(byte));
   json.endArray();
-  writeJsonNumber(json, "offlineCd", record_fields::getOfflineCd(record));
+  writeJsonNumber(json, field_catalogue::kOfflineCd.name,
+                  field_catalogue::kOfflineCd.field.get(record));
   json.key("fillerBlank");
   json.boolean(fillerIsBlank(record));
   json.key("state");

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "areadb/area_fields.h"
+#include "areadb/field_catalogue.h"
 
 namespace cdmark::farea {
 namespace {
@@ -32,28 +32,18 @@ TextFieldView viewOf(std::string name, Text text, const AreaRecord& record,
 }  // namespace
 
 std::vector<layout::TextFieldPlace> textFieldPlaces() {
-  std::vector<layout::TextFieldPlace> places = {layout::kText1, layout::kText2, layout::kText3,
-                                                layout::kText4, layout::kText5, layout::kText6};
-  for (std::int16_t index = 1; index <= layout::kTextArrayEntries; ++index) {
-    places.push_back(layout::textArrayEntry(index));
+  std::vector<layout::TextFieldPlace> places;
+  for (const field_catalogue::NamedText& text : field_catalogue::kTextFields) {
+    places.push_back(text.field.place());
   }
   return places;
 }
 
 std::vector<TextFieldView> textFieldsOf(const AreaRecord& record) {
-  using Getter = Text (*)(const AreaRecord&);
-  const Getter getters[] = {record_fields::getText1, record_fields::getText2,
-                            record_fields::getText3, record_fields::getText4,
-                            record_fields::getText5, record_fields::getText6};
-  const std::vector<layout::TextFieldPlace> places = textFieldPlaces();
   std::vector<TextFieldView> fields;
-  for (std::size_t i = 0; i < std::size(getters); ++i) {
-    fields.push_back(viewOf("text" + std::to_string(i + 1), getters[i](record), record, places[i]));
-  }
-  for (std::int16_t index = 1; index <= layout::kTextArrayEntries; ++index) {
-    fields.push_back(viewOf("textArray[" + std::to_string(index) + "]",
-                            record_fields::getTextArray(record, index), record,
-                            layout::textArrayEntry(index)));
+  for (const field_catalogue::NamedText& text : field_catalogue::kTextFields) {
+    fields.push_back(
+        viewOf(std::string(text.name), text.field.get(record), record, text.field.place()));
   }
   return fields;
 }
