@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "areadb/area_fields.h"
+#include "areadb/area_file_name.h"
 
 namespace cdmark::marking_rules {
 namespace {
@@ -40,8 +41,9 @@ bool carriesCd(const AreaRecord& record, CdNumber cd) {
 }
 
 Text copyCommandFor(const Text& basePath) {
-  return concat(concat(concat(concat("COPY ", basePath), "\\MWORK\\FAREA.DAT "), basePath),
-                "\\MWORK\\FAREA.002");
+  return concat(
+      concat(concat(concat("COPY ", basePath), belowBasePath(kAreaFileName) + " "), basePath),
+      belowBasePath(kBackupFileName));
 }
 
 CommandRefusal externalCommandRefusal(const Text& basePath) {

@@ -45,18 +45,59 @@ constexpr std::array<CodeWords, 22> kCodeWords = {{
      "the memory bookkeeping is damaged"},
 }};
 
+// What a failure at each place concerns, and at the board viewer's places what it was doing
+// with the file. A place not listed concerns nothing the words name (the console, say).
+struct PlaceWords {
+  FailureLocation location;
+  FailureSubject subject;
+  std::string_view doing = {};
+};
+
+using enum FailureLocation;
+constexpr FailureSubject kDatabase = FailureSubject::database;
+constexpr FailureSubject kBackup = FailureSubject::backup;
+
+constexpr std::array<PlaceWords, 33> kPlaceWords = {{
+    {openName, kDatabase},
+    {openCreate, kDatabase},
+    {openRefused, kDatabase},
+    {readNoFile, kDatabase},
+    {readTransfer, kDatabase},
+    {writeNoFile, kDatabase},
+    {writeTransfer, kDatabase},
+    {countNoFile, kDatabase},
+    {countSize, kDatabase},
+    {blankWriteNoFile, kDatabase},
+    {blankWriteTransfer, kDatabase},
+    {fileNumberTable, kDatabase},
+    {openNameTooLong, kDatabase},
+    {areaCountRange, kDatabase},
+    {copyCommandLength, kDatabase},
+    {copyCommandSyntax, kDatabase},
+    {copyCommandControlByte, kDatabase},
+    {openHeldByAnotherRun, kDatabase},
+    {databaseShortAfterCopy, kDatabase},
+    {viewerDatabaseOpen, kDatabase, "open"},
+    {viewerDatabaseSize, kDatabase, "measure"},
+    {viewerDatabaseRead, kDatabase, "read"},
+    {backupMissing, kBackup},
+    {backupDiffers, kBackup},
+    {backupRead, kBackup},
+    {backupOpen, kBackup},
+    {backupIsDatabase, kBackup},
+    {backupSameFileAfterCopy, kBackup},
+    {viewerBackupOpen, kBackup, "open"},
+    {viewerBackupSize, kBackup, "measure"},
+    {viewerBackupRead, kBackup, "read"},
+    {commandStart, FailureSubject::interpreter},
+    {commandTailLength, FailureSubject::commandLine},
+}};
+
 const CodeWords* rowFor(FailureCode code) {
   for (const CodeWords& row : kCodeWords) {
     if (row.code == code) return &row;
   }
   return nullptr;
-}
-
-// The host's spelling of a file below the base path, as the user typed the base path.
-std::string belowBase(const std::string& basePath, std::string_view rest) {
-  std::string name = basePath;
-  if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-  return name + std::string(rest);
 }
 
 }  // namespace
@@ -76,62 +117,22 @@ std::string failureReason(FailureCode code, std::string_view file) {
   return reason;
 }
 
-FailureSubject failureSubjectAt(FailureLocation location) {
-  switch (location) {
-    case FailureLocation::openName:
-    case FailureLocation::openCreate:
-    case FailureLocation::openRefused:
-    case FailureLocation::readNoFile:
-    case FailureLocation::readTransfer:
-    case FailureLocation::writeNoFile:
-    case FailureLocation::writeTransfer:
-    case FailureLocation::countNoFile:
-    case FailureLocation::countSize:
-    case FailureLocation::blankWriteNoFile:
-    case FailureLocation::blankWriteTransfer:
-    case FailureLocation::fileNumberTable:
-    case FailureLocation::openNameTooLong:
-    case FailureLocation::areaCountRange:
-    case FailureLocation::copyCommandLength:
-    case FailureLocation::copyCommandSyntax:
-    case FailureLocation::copyCommandControlByte:
-    case FailureLocation::openHeldByAnotherRun:
-    case FailureLocation::databaseShortAfterCopy:
-    case FailureLocation::viewerDatabaseOpen:
-    case FailureLocation::viewerDatabaseSize:
-    case FailureLocation::viewerDatabaseRead:
-      return FailureSubject::database;
-    case FailureLocation::backupMissing:
-    case FailureLocation::backupDiffers:
-    case FailureLocation::backupRead:
-    case FailureLocation::backupOpen:
-    case FailureLocation::backupIsDatabase:
-    case FailureLocation::backupSameFileAfterCopy:
-    case FailureLocation::viewerBackupOpen:
-    case FailureLocation::viewerBackupSize:
-    case FailureLocation::viewerBackupRead:
-      return FailureSubject::backup;
-    case FailureLocation::commandStart:
-      return FailureSubject::interpreter;
-    case FailureLocation::commandTailLength:
-      return FailureSubject::commandLine;
-    default:
-      break;
+FailurePlace failurePlaceAt(FailureLocation location) {
+  for (const PlaceWords& row : kPlaceWords) {
+    if (row.location == location) return {row.subject, row.doing};
   }
-  return FailureSubject::nothingNamed;
+  return {};
 }
 
 std::string failureSubjectName(FailureCode code, FailureLocation location,
                                const FailureContext& context) {
-  const FailureSubject subject = failureSubjectAt(location);
+  const FailureSubject subject = failurePlaceAt(location).subject;
   const bool wholePathMissing = code == FailureCode::pathNotFound;
   switch (subject) {
     case FailureSubject::database:
     case FailureSubject::backup:
-      if (context.basePath.empty()) return {};
-      if (wholePathMissing) return belowBase(context.basePath, "MWORK");
-      return belowBase(context.basePath,
-                       subject == FailureSubject::database ? "MWORK/FAREA.DAT" : "MWORK/FAREA.002");
+      if (wholePathMissing) return context.files.workDirectory;
+      return subject == FailureSubject::database ? context.files.database : context.files.backup;
     case FailureSubject::interpreter:
       return context.interpreter;
     case FailureSubject::commandLine:

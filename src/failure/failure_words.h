@@ -26,11 +26,25 @@ enum class FailureSubject {
   interpreter,   // the command interpreter named by COMSPEC
   commandLine,
 };
-FailureSubject failureSubjectAt(FailureLocation location);
+// A place's subject, and what the board viewer was doing with the file there ("open",
+// "measure", "read"; empty at cdmark's places): one table for both programs' words.
+struct FailurePlace {
+  FailureSubject subject = FailureSubject::nothingNamed;
+  std::string_view doing;
+};
+FailurePlace failurePlaceAt(FailureLocation location);
+
+// The board's files as messages name them (areadb's boardFileWords builds them from the base
+// path); empty while the run does not know its base path.
+struct BoardFileWords {
+  std::string workDirectory;  // "board/MWORK"
+  std::string database;       // "board/MWORK/FAREA.DAT"
+  std::string backup;         // "board/MWORK/FAREA.002"
+};
 
 // What the run knows by the time a failure ends it; empty when not known yet.
 struct FailureContext {
-  std::string basePath;
+  BoardFileWords files;
   std::string interpreter;
 };
 

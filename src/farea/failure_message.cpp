@@ -1,40 +1,31 @@
 #include "farea/failure_message.h"
 
+#include <string_view>
+
+#include "areadb/area_file_name.h"
 #include "failure/failure_words.h"
 
 namespace cdmark::farea {
 namespace {
 
 struct Place {
-  const char* verb;  // what could not be done with the file
-  const char* file;
+  std::string_view verb;  // what could not be done with the file
+  std::string_view file;
 };
 
+// The viewer's own places name the file and what was being done with it; any other place (a
+// name that cannot be built, say) concerns the files as a whole.
 Place placeOf(FailureLocation location) {
-  switch (location) {
-    case FailureLocation::viewerDatabaseOpen:
-      return {"open", "FAREA.DAT"};
-    case FailureLocation::viewerDatabaseSize:
-      return {"measure", "FAREA.DAT"};
-    case FailureLocation::viewerDatabaseRead:
-      return {"read", "FAREA.DAT"};
-    case FailureLocation::viewerBackupOpen:
-      return {"open", "FAREA.002"};
-    case FailureLocation::viewerBackupSize:
-      return {"measure", "FAREA.002"};
-    case FailureLocation::viewerBackupRead:
-      return {"read", "FAREA.002"};
-    default:
-      break;
-  }
-  return {"name", "the files"};
+  const FailurePlace place = failurePlaceAt(location);
+  if (place.doing.empty()) return {"name", "the files"};
+  return {place.doing, place.subject == FailureSubject::backup ? kBackupFileName : kAreaFileName};
 }
 
 // The reasons are those of the failure table both programs share; only the backup's absence
 // gets a word on where the backup comes from.
-std::string reasonFor(FailureCode code, const std::string& file) {
+std::string reasonFor(FailureCode code, std::string_view file) {
   std::string reason = failureReason(code, file);
-  if (code == FailureCode::fileNotFound && file == "FAREA.002") {
+  if (code == FailureCode::fileNotFound && file == kBackupFileName) {
     reason += "; cdmark makes it when it marks the board";
   }
   return reason;
@@ -44,8 +35,8 @@ std::string reasonFor(FailureCode code, const std::string& file) {
 
 std::string failureMessage(const Failure& failure, const Text& basePath) {
   const Place place = placeOf(failure.location);
-  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " + basePath +
-         ": " + reasonFor(failure.code, place.file) + " (" +
+  return "farea: cannot " + std::string(place.verb) + " " + std::string(place.file) + " below " +
+         basePath + ": " + reasonFor(failure.code, place.file) + " (" +
          failureReportText(failure.code, failure.location) + ")";
 }
 

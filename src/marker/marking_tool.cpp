@@ -1,5 +1,6 @@
 #include "marker/marking_tool.h"
 
+#include "areadb/area_file_name.h"
 #include "marker/existing_cd_check.h"
 #include "marker/marking_pass.h"
 
@@ -20,7 +21,8 @@ void MarkingTool::run(const Text& commandTail) {
 }
 
 FailureContext MarkingTool::failureContext() const {
-  return {basePath_.value_or(Text()), commands_.comspec.value_or(std::string())};
+  return {basePath_ ? boardFileWords(*basePath_) : BoardFileWords{},
+          commands_.comspec.value_or(std::string())};
 }
 
 void MarkingTool::markFor(const CommandLine& line) {

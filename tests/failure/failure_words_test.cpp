@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "areadb/area_file_name.h"
+
 namespace cdmark {
 namespace {
 
@@ -19,14 +21,14 @@ struct SummaryCase {
 };
 
 std::vector<SummaryCase> summaryCases() {
-  const FailureContext board{"board", "/bin/missing"};
+  const FailureContext board{boardFileWords("board"), "/bin/missing"};
   return {
       {"MissingDirectoryNamesIt", FailureCode::pathNotFound, FailureLocation::openRefused, board,
        "cdmark: path not found: board/MWORK (Error 76 at pgm-ctr: 203)"},
       {"BasePathWithItsOwnSeparator",
        FailureCode::pathNotFound,
        FailureLocation::openRefused,
-       {"board/", ""},
+       {boardFileWords("board/"), ""},
        "cdmark: path not found: board/MWORK (Error 76 at pgm-ctr: 203)"},
       {"DatabaseWriteNamesTheDatabase", FailureCode::diskFull, FailureLocation::writeTransfer,
        board, "cdmark: disk full: board/MWORK/FAREA.DAT (Error 61 at pgm-ctr: 207)"},
