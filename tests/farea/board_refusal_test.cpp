@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/case_names.h"
 
@@ -14,14 +15,14 @@ namespace cdmark::farea {
 namespace {
 
 struct BoardCase {
-  const char* what;
-  std::string basePath;
-  std::int64_t areaCount;
-  bool comspecSet;
-  bool backupIsDatabase;
-  std::optional<RefusalReason> reason;
-  int exitStatus;
-  const char* words;  // part of the description
+  const char* what = "";
+  std::string basePath = "C:\\BBS";
+  std::int64_t areaCount = 10;
+  bool comspecSet = false;
+  bool backupIsDatabase = false;
+  std::optional<RefusalReason> reason = std::nullopt;  // none: the board is not refused
+  int exitStatus = 0;
+  const char* words = "";  // part of the description
 };
 
 void PrintTo(const BoardCase& c, std::ostream* out) { *out << c.what; }
@@ -40,31 +41,64 @@ TEST_P(BoardRefusalTest, FollowsTheRulesInTheOrderOfTheRun) {
       << describeRefusal(*found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, BoardRefusalTest,
-    ::testing::Values(
-        BoardCase{"plain board", "C:\\BBS", 10, true, false, std::nullopt, 0, ""},
-        BoardCase{"blank", "C:\\B BS", 10, true, false, RefusalReason::blankInBasePath, 2,
-                  "Invalid command line parameter!"},
-        BoardCase{"blank before the count", "C:\\B BS", 40000, false, false,
-                  RefusalReason::blankInBasePath, 2, "holds a blank"},
-        BoardCase{"32767 areas", "C:\\BBS", 32767, false, false, std::nullopt, 0, ""},
-        BoardCase{"32768 areas", "C:\\BBS", 32768, false, false, RefusalReason::tooManyAreas, 6,
-                  "Error 6 before reading an area"},
-        BoardCase{"syntax without COMSPEC", "C:\\B&S", 10, false, false, std::nullopt, 0, ""},
-        BoardCase{"syntax with COMSPEC", "C:\\B&S", 10, true, false,
-                  RefusalReason::interpreterSyntax, 64, "Error 64 before the backup"},
-        BoardCase{"control byte with COMSPEC", "C:\\B\tS", 10, true, false,
-                  RefusalReason::controlByte, 64, "control byte"},
-        BoardCase{"long base with COMSPEC", std::string(44, 'B'), 10, true, false,
-                  RefusalReason::copyCommandTooLong, 64, "124 characters"},
-        BoardCase{"backup is the database", "C:\\BBS", 10, false, true,
-                  RefusalReason::backupIsTheDatabase, 75, "FAREA.002 is FAREA.DAT itself"},
-        BoardCase{"COMSPEC refusal first", "C:\\B&S", 10, true, true,
-                  RefusalReason::interpreterSyntax, 64, "syntax"},
-        BoardCase{"long base without COMSPEC", std::string(44, 'B'), 10, false, false, std::nullopt,
-                  0, ""}),
-    case_names::whatOf<BoardCase>);
+std::vector<BoardCase> boardCases() {
+  return {
+      {.what = "plain board", .comspecSet = true},
+      {.what = "blank",
+       .basePath = "C:\\B BS",
+       .comspecSet = true,
+       .reason = RefusalReason::blankInBasePath,
+       .exitStatus = 2,
+       .words = "Invalid command line parameter!"},
+      {.what = "blank before the count",
+       .basePath = "C:\\B BS",
+       .areaCount = 40000,
+       .reason = RefusalReason::blankInBasePath,
+       .exitStatus = 2,
+       .words = "holds a blank"},
+      {.what = "32767 areas", .areaCount = 32767},
+      {.what = "32768 areas",
+       .areaCount = 32768,
+       .reason = RefusalReason::tooManyAreas,
+       .exitStatus = 6,
+       .words = "Error 6 before reading an area"},
+      {.what = "syntax without COMSPEC", .basePath = "C:\\B&S"},
+      {.what = "syntax with COMSPEC",
+       .basePath = "C:\\B&S",
+       .comspecSet = true,
+       .reason = RefusalReason::interpreterSyntax,
+       .exitStatus = 64,
+       .words = "Error 64 before the backup"},
+      {.what = "control byte with COMSPEC",
+       .basePath = "C:\\B\tS",
+       .comspecSet = true,
+       .reason = RefusalReason::controlByte,
+       .exitStatus = 64,
+       .words = "control byte"},
+      {.what = "long base with COMSPEC",
+       .basePath = std::string(44, 'B'),
+       .comspecSet = true,
+       .reason = RefusalReason::copyCommandTooLong,
+       .exitStatus = 64,
+       .words = "124 characters"},
+      {.what = "backup is the database",
+       .backupIsDatabase = true,
+       .reason = RefusalReason::backupIsTheDatabase,
+       .exitStatus = 75,
+       .words = "FAREA.002 is FAREA.DAT itself"},
+      {.what = "COMSPEC refusal first",
+       .basePath = "C:\\B&S",
+       .comspecSet = true,
+       .backupIsDatabase = true,
+       .reason = RefusalReason::interpreterSyntax,
+       .exitStatus = 64,
+       .words = "syntax"},
+      {.what = "long base without COMSPEC", .basePath = std::string(44, 'B')},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardRefusalTest, ::testing::ValuesIn(boardCases()),
+                         case_names::whatOf<BoardCase>);
 
 TEST(OpeningRefusalTest, OnlyAFileCdmarkCannotReachIsForeseen) {
   const std::optional<Refusal> twins = openingRefusal(75);
