@@ -10,7 +10,10 @@
 namespace cdmark {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// The words of a command are parted by spaces alone. The copy command is built from the base
+// path, which never holds a space but may hold a tab, so its two names come out of the split
+// exactly as they were built.
+constexpr std::string_view kBlanks = " ";
 
 std::vector<Text> splitIntoWords(const Text& command) {
   std::vector<Text> words;

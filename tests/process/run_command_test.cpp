@@ -197,11 +197,30 @@ TEST_F(BuiltinCommandTest, CopiesAnEmptyFile) {
   EXPECT_TRUE(files.fileBytes(kTarget).empty());
 }
 
-TEST_F(BuiltinCommandTest, KnowsCopyInAnyCaseWithAnyBlanks) {
+TEST_F(BuiltinCommandTest, KnowsCopyInAnyCaseWithAnySpaces) {
   files.setFile(kSource, "data");
-  run(std::string("  cOpY \t") + kSource + "   " + kTarget + "  ");
+  run(std::string("  cOpY  ") + kSource + "   " + kTarget + "  ");
   EXPECT_EQ(files.fileBytes(kTarget), files.fileBytes(kSource));
   EXPECT_EQ(row(2), "        1 file(s) copied.");
+}
+
+// A base path may hold a tab, never a space: the copy command's names are parted by spaces alone,
+// so each name comes out as it was built, its tab included.
+TEST_F(BuiltinCommandTest, ATabIsPartOfAName) {
+  const std::string directory = "D:\\B\tX\\MWORK";
+  files.addDirectory("D:\\B\tX");
+  files.addDirectory(directory);
+  files.setFile(directory + "\\FAREA.DAT", "data");
+  run("COPY " + directory + "\\FAREA.DAT " + directory + "\\FAREA.002");
+  EXPECT_EQ(files.fileBytes(directory + "\\FAREA.002"), files.fileBytes(directory + "\\FAREA.DAT"));
+  EXPECT_EQ(row(2), "        1 file(s) copied.");
+}
+
+TEST_F(BuiltinCommandTest, AWordStartingWithATabIsNoCopy) {
+  files.setFile(kSource, "data");
+  run(std::string("COPY\t") + kSource + " " + kTarget);
+  EXPECT_EQ(row(2), "Bad command or file name");
+  EXPECT_FALSE(files.hasFile(kTarget));
 }
 
 TEST_F(BuiltinCommandTest, TakesTheCommandWholeWithoutTheCut) {
