@@ -14,7 +14,7 @@ namespace {
 using record_reads::kRecordsPerRead;
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "areadb/area_fields.h"
 #include "areadb/marking_rules.h"
+#include "failure/escaped_text.h"
 #include "farea/area_ranges.h"
 #include "farea/board_file.h"
 #include "farea/board_refusal.h"
@@ -125,9 +126,9 @@ void appendRefusal(std::string& out, const Refusal& refusal) {
 }
 
 void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::string& out) {
-  out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber) + " on " +
-         std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
-         ":\n";
+  out += "cdmark " + escaped(request.basePath, utf8) + " " + std::to_string(request.cdNumber) +
+         " on " + std::to_string(plan.areaCount) +
+         areasWord(static_cast<std::size_t>(plan.areaCount)) + ":\n";
   if (plan.partialRecordBytes > 0) out += partialRecordNote(plan.partialRecordBytes);
   if (plan.databaseMissing) {
     out += "FAREA.DAT does not exist: cdmark would create an empty FAREA.DAT and mark nothing.\n";

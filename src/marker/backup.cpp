@@ -25,7 +25,7 @@ constexpr std::size_t kCompareChunk = 256 * 1024;
 Text backupName(const Text& basePath) { return databaseName(basePath, kBackupFileName); }
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 // Opened for the comparison only; the guard closes it on every way out.
@@ -33,8 +33,10 @@ host::FileGuard openCompared(host::FileSystem& files, const Text& name) {
   const auto opened = files.open(name, host::OpenAccess::readOnly);
   if (!opened.ok()) {
     const FailureCode code = failureForDosError(opened.error().code);
-    raiseFailure(code, code == FailureCode::fileNotFound ? FailureLocation::backupMissing
-                                                         : FailureLocation::backupOpen);
+    raiseFailure(code,
+                 code == FailureCode::fileNotFound ? FailureLocation::backupMissing
+                                                   : FailureLocation::backupOpen,
+                 opened.error().cause);
   }
   return {files, opened.value()};
 }

@@ -24,7 +24,7 @@ using testing::rowText;
 class RunCommandTest : public ::testing::Test {
  protected:
   CommandServices withInterpreter(std::optional<std::string> comspec) {
-    return {console, runner, files, std::move(comspec)};
+    return {console, runner, files, std::move(comspec), {}};
   }
 
   // The program's own output before the command: one line, the cursor at the start of row 2.
@@ -59,7 +59,7 @@ TEST_F(RunCommandTest, GivesTheInterpreterAtMost124Characters) {
     std::string command;
     for (std::size_t i = 0; i < c.length; ++i) command.push_back(static_cast<char>('A' + i % 26));
     FakeProgramRunner fresh;
-    CommandServices services{console, fresh, files, "/bin/sh"};
+    CommandServices services{console, fresh, files, "/bin/sh", {}};
     runCommand(command, services);
     ASSERT_EQ(fresh.runs.size(), 1u);
     ASSERT_EQ(fresh.runs[0].arguments.size(), 3u);
@@ -289,7 +289,7 @@ TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyAndLeavesTheTargetAlone) {
     fresh.setFile(kTarget, "old backup");
     c.fault(fresh);
     printLineBefore();
-    CommandServices services{console, runner, fresh, std::nullopt};
+    CommandServices services{console, runner, fresh, std::nullopt, {}};
     EXPECT_FALSE(raisedFailure([&] { runCommand(kBackup, services); })) << c.name;
     EXPECT_EQ(row(2), c.reason) << c.name;
     EXPECT_EQ(row(3), "        0 file(s) copied.") << c.name;
