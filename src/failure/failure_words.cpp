@@ -157,9 +157,12 @@ std::string belowBase(const std::string& basePath, std::string_view rest) {
   return name + std::string(rest);
 }
 
-// The checks of what the copy made, where what the interpreter said of it tells why.
+// The checks of what the copy made, where what the interpreter said of it tells why. Before the
+// copy has run, the interpreter has said nothing.
 bool checksTheCopy(Place location) {
   switch (location) {
+    case Place::backupOpen:
+    case Place::backupRead:
     case Place::backupMissing:
     case Place::backupDiffers:
     case Place::backupSameFileAfterCopy:

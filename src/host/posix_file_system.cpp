@@ -188,6 +188,21 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
       static_cast<std::int64_t>(status.st_size)};
 }
 
+HostStatus PosixFileSystem::checkMayChange(std::string_view dosName) {
+  const std::string* remembered = names_.remembered(dosName);
+  const HostResult<std::string> path = remembered != nullptr ? HostResult<std::string>(*remembered)
+                                                             : names_.resolveExisting(dosName);
+  if (!path.ok()) return path.error();
+  struct stat status {};
+  if (::stat(path.value().c_str(), &status) != 0)
+    return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  const int wanted = S_ISDIR(status.st_mode) ? W_OK | X_OK : W_OK;
+  if (::faccessat(AT_FDCWD, path.value().c_str(), wanted, AT_EACCESS) != 0) {
+    return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  }
+  return Done{};
+}
+
 // flock belongs to the open file of this descriptor alone: the per-area opens of the same file
 // neither take it nor are stopped by it, and it goes with this descriptor's close. A holder
 // elsewhere makes flock say EWOULDBLOCK, which the table gives as a sharing violation.

@@ -197,6 +197,17 @@ HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
       static_cast<std::int64_t>(wide(information.nFileSizeHigh, information.nFileSizeLow))};
 }
 
+HostStatus WindowsFileSystem::checkMayChange(std::string_view dosName) {
+  const DWORD attributes = GetFileAttributesW(wideFromCp437(dosName).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // On a directory the attribute says nothing about making names in it.
+  if (!directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return DosError{dos_error::accessDenied, FailureCause::permissionDenied};
+  }
+  return Done{};
+}
+
 // A file system that keeps no locks cannot tell two runs apart; the run goes on there as it
 // would without the hold rather than never running.
 HostResult<FileHandle> WindowsFileSystem::openExclusive(std::string_view dosName) {

@@ -198,6 +198,22 @@ host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, Open
   return handle;
 }
 
+host::HostStatus FakeFileSystem::checkMayChange(std::string_view dosName) {
+  const std::string name = normalise(dosName);
+  if (const auto injected =
+          begin({.kind = FileCall::checkMayChange, .name = std::string(dosName)})) {
+    return DosError{finish(*injected)};
+  }
+  if (directories_.count(name) == 0 && files_.count(name) == 0) {
+    return DosError{finish(missingNameError(name))};
+  }
+  if (const auto refused = refusalFor(name, OpenAccess::writeOnly)) {
+    return DosError{finish(*refused)};
+  }
+  succeed();
+  return host::Done{};
+}
+
 host::HostStatus FakeFileSystem::createEmpty(std::string_view dosName) {
   const std::string name = normalise(dosName);
   if (const auto injected = begin({.kind = FileCall::createEmpty, .name = std::string(dosName)})) {

@@ -1,0 +1,167 @@
+#include "farea/late_end.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "areadb/area_file_name.h"
+#include "failure/dos_error_map.h"
+#include "failure/failure_codes.h"
+#include "failure/failure_words.h"
+#include "failure/run_end.h"
+#include "host/file_guard.h"
+#include "host/read_fully.h"
+
+namespace cdmark::farea {
+namespace {
+
+constexpr std::size_t kCompareChunk = 256 * 1024;
+
+int codeOf(FailureCode code) { return static_cast<int>(code); }
+
+// The MWORK directory, built as the names of the files in it are.
+Text mworkName(const Text& basePath) {
+  Text name = databaseName(basePath, "");
+  name.pop_back();
+  return name;
+}
+
+host::FileGuard openForComparing(host::FileSystem& files, const Text& name, FailureLocation site) {
+  const auto opened = files.open(name, host::OpenAccess::readOnly);
+  if (!opened.ok()) {
+    raiseFailure(failureForDosError(opened.error().code), site, opened.error().cause);
+  }
+  return {files, opened.value()};
+}
+
+std::size_t readPiece(host::FileSystem& files, const host::FileGuard& file, std::int64_t offset,
+                      std::span<std::uint8_t> piece, FailureLocation site) {
+  const auto moved = host::readFullyAt(files, file.handle(), offset, piece);
+  if (!moved.ok()) raiseFailure(failureForDosError(moved.error().code), site, moved.error().cause);
+  return moved.value();
+}
+
+// Whether FAREA.002 holds FAREA.DAT's bytes, as the check after the copy compares them.
+bool backupMatches(host::FileSystem& files, const Text& basePath, host::FileGuard backup) {
+  const host::FileGuard database =
+      openForComparing(files, areaFileName(basePath), FailureLocation::viewerDatabaseOpen);
+  std::vector<std::uint8_t> ours(kCompareChunk);
+  std::vector<std::uint8_t> theirs(kCompareChunk);
+  for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(kCompareChunk)) {
+    const std::size_t a =
+        readPiece(files, database, offset, ours, FailureLocation::viewerDatabaseRead);
+    const std::size_t b =
+        readPiece(files, backup, offset, theirs, FailureLocation::viewerBackupRead);
+    if (a != b) return false;
+    if (a == 0) return true;
+    if (!std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(a), theirs.begin())) {
+      return false;
+    }
+  }
+}
+
+// What stops the built-in COPY from putting a new FAREA.002 in place: a MWORK the user may not
+// make names in, or a FAREA.002 that is a directory, which no file can be renamed over.
+std::optional<FailureCause> copyRefusal(host::FileSystem& files, const Text& basePath) {
+  if (auto refused = mworkRefusesNewFiles(files, basePath)) return refused;
+  const auto backup =
+      files.open(databaseName(basePath, kBackupFileName), host::OpenAccess::readOnly);
+  if (backup.ok()) {
+    files.close(backup.value());
+  } else if (backup.error().cause == FailureCause::isDirectory) {
+    return FailureCause::isDirectory;
+  }
+  return std::nullopt;
+}
+
+// The check after a copy that made nothing finds FAREA.002 as it is now.
+std::optional<LateEnd> checkOfTheOldBackup(host::FileSystem& files, const Text& basePath,
+                                           FailureCause why) {
+  const auto backup =
+      files.open(databaseName(basePath, kBackupFileName), host::OpenAccess::readOnly);
+  if (!backup.ok()) {
+    const FailureCode code = failureForDosError(backup.error().code);
+    if (code == FailureCode::fileNotFound) {
+      return LateEnd{LateEndReason::backupMissing, codeOf(code), false, 0, why};
+    }
+    return LateEnd{LateEndReason::backupUnreadable, codeOf(code), false, 0,
+                   backup.error().cause != FailureCause::unnamed ? backup.error().cause : why};
+  }
+  if (backupMatches(files, basePath, host::FileGuard(files, backup.value()))) return std::nullopt;
+  return LateEnd{LateEndReason::backupDiffers, codeOf(FailureCode::diskFull), false, 0, why};
+}
+
+// A database opened for reading only, because the user may not write it, refuses the pass's
+// first write.
+std::optional<LateEnd> passEnd(host::FileSystem& files, const LateEndQuestion& question,
+                               bool backupReplaced) {
+  if (!question.firstMarked) return std::nullopt;
+  const host::HostStatus database = files.checkMayChange(areaFileName(question.basePath));
+  if (database.ok()) return std::nullopt;
+  return LateEnd{LateEndReason::databaseNotWritable, codeOf(FailureCode::pathFileAccessFault),
+                 backupReplaced, *question.firstMarked, database.error().cause};
+}
+
+std::string whatChanged(const LateEnd& end) {
+  return end.backupReplaced ? "FAREA.002 is replaced first; no area changes"
+                            : "FAREA.002 is not replaced; no area changes";
+}
+
+std::string why(const LateEnd& end) {
+  const std::string cause(
+      failureWords(Failure{FailureCode::pathFileAccessFault, FailureLocation::unknown, end.cause}));
+  switch (end.reason) {
+    case LateEndReason::backupMissing:
+      return "the copy cannot make FAREA.002 (" + cause + "), and there is none";
+    case LateEndReason::backupUnreadable:
+      return "the copy cannot replace FAREA.002, and the check cannot read it (" + cause + ")";
+    case LateEndReason::backupDiffers:
+      return "the copy cannot replace FAREA.002 (" + cause +
+             "), and the one there does not match FAREA.DAT";
+    case LateEndReason::databaseNotWritable:
+      break;
+  }
+  return "FAREA.DAT may not be written (" + cause + ")";
+}
+
+}  // namespace
+
+std::optional<FailureCause> mworkRefusesNewFiles(host::FileSystem& files, const Text& basePath) {
+  const host::HostStatus mwork = files.checkMayChange(mworkName(basePath));
+  if (mwork.ok()) return std::nullopt;
+  return mwork.error().cause;
+}
+
+std::optional<LateEnd> foreseeLateEnd(host::FileSystem& files, const LateEndQuestion& question) {
+  if (!question.comspecSet) {
+    if (const std::optional<FailureCause> refused = copyRefusal(files, question.basePath)) {
+      if (auto end = checkOfTheOldBackup(files, question.basePath, *refused)) return end;
+      return passEnd(files, question, false);
+    }
+  }
+  return passEnd(files, question, true);
+}
+
+const char* lateEndName(LateEndReason reason) {
+  switch (reason) {
+    case LateEndReason::backupMissing:
+      return "backupMissing";
+    case LateEndReason::backupUnreadable:
+      return "backupUnreadable";
+    case LateEndReason::backupDiffers:
+      return "backupDiffers";
+    case LateEndReason::databaseNotWritable:
+      break;
+  }
+  return "databaseNotWritable";
+}
+
+std::string describeLateEnd(const LateEnd& end) {
+  const std::string status = std::to_string(end.exitStatus);
+  const std::string when =
+      end.area > 0 ? " at area " + std::to_string(end.area) + ", the first it would mark"
+                   : " at the check after the copy";
+  return "cdmark would stop with Error " + status + when + ": " + why(end) +
+         ", and exit with status " + status + ". " + whatChanged(end);
+}
+
+}  // namespace cdmark::farea
