@@ -131,6 +131,10 @@ std::optional<FailureCause> mworkRefusesNewFiles(host::FileSystem& files, const 
   return mwork.error().cause;
 }
 
+bool copyReplacesBackup(host::FileSystem& files, const Text& basePath, bool comspecSet) {
+  return comspecSet || !copyRefusal(files, basePath);
+}
+
 std::optional<LateEnd> foreseeLateEnd(host::FileSystem& files, const LateEndQuestion& question) {
   if (!question.comspecSet) {
     if (const std::optional<FailureCause> refused = copyRefusal(files, question.basePath)) {

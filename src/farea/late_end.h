@@ -45,6 +45,9 @@ struct LateEndQuestion {
 // nothing when they may.
 std::optional<FailureCause> mworkRefusesNewFiles(host::FileSystem& files, const Text& basePath);
 
+// Whether the copy puts a new FAREA.002 in place (taken to, with COMSPEC set).
+bool copyReplacesBackup(host::FileSystem& files, const Text& basePath, bool comspecSet);
+
 // Nothing when the run goes on to its end. A file that cannot be read here ends farea's run
 // through the failure report.
 std::optional<LateEnd> foreseeLateEnd(host::FileSystem& files, const LateEndQuestion& question);

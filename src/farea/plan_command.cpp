@@ -31,16 +31,14 @@ struct Plan {
   bool databaseMissing = false;       // cdmark would create it empty
   std::optional<Refusal> refusal;     // where cdmark would stop, changing nothing
   std::optional<LateEnd> lateEnd;     // where it would stop once the backup has begun
+  bool copyReplacesBackup = true;     // the copy puts a new FAREA.002 in place
   std::vector<std::int64_t> inUseBy;  // areas whose offlineCd is the CD, whatever their flags
   std::vector<PlannedArea> marked;
   std::vector<PlannedArea> skipped;
 
   bool tooManyAreas() const { return refusal && refusal->reason == RefusalReason::tooManyAreas; }
   // Whether a run that goes on (past the question, if any) puts a new FAREA.002 in place.
-  bool backupReplaced() const {
-    if (refusal) return false;
-    return !lateEnd || lateEnd->backupReplaced;
-  }
+  bool backupReplaced() const { return !refusal && copyReplacesBackup; }
 };
 
 void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
@@ -83,6 +81,7 @@ Plan planFor(host::FileSystem& files, const PlanRequest& request) {
     plan.skipped.clear();
     return plan;
   }
+  plan.copyReplacesBackup = copyReplacesBackup(files, request.basePath, request.comspecSet);
   plan.lateEnd = foreseeLateEnd(
       files, {request.basePath, request.comspecSet,
               plan.marked.empty() ? std::nullopt : std::optional(plan.marked.front().number)});
