@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "console/cp437.h"
 #include "failure/escaped_text.h"
@@ -96,6 +97,15 @@ bool passesUnescaped(unsigned char byte) { return kPassesUnescaped[byte]; }
 
 bool isPlain(char c) { return passesUnescaped(static_cast<unsigned char>(c)); }
 
+// A C1 control written as UTF-8 (U+0080 to U+009F, 0xC2 then 0x80 to 0x9F): escaped as the one
+// character it is.
+std::optional<char32_t> c1ControlAt(std::string_view utf8) {
+  if (utf8.size() < 2 || static_cast<unsigned char>(utf8[0]) != 0xC2) return std::nullopt;
+  const auto second = static_cast<unsigned char>(utf8[1]);
+  if (second < 0x80 || second > 0x9F) return std::nullopt;
+  return char32_t{second};
+}
+
 // Printable ASCII other than the quote and the backslash: its own glyph, and unescaped.
 bool isPlainAscii(char c) { return isItsOwnGlyph(c) && isPlain(c); }
 
@@ -118,6 +128,11 @@ void JsonWriter::appendQuoted(std::string_view utf8) {
       continue;
     }
     const auto byte = static_cast<unsigned char>(utf8.front());
+    if (const std::optional<char32_t> control = c1ControlAt(utf8)) {
+      appendUnicodeEscape(*control);
+      utf8.remove_prefix(2);
+      continue;
+    }
     if (byte >= 0x80) {
       appendUnicodeEscape(byte);
     } else {
