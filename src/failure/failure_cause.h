@@ -18,6 +18,7 @@ enum class FailureCause : std::uint8_t {
   nameTooLong,         // the host's own limit on a name or a path
   readOnlyFileSystem,  // the file system is mounted for reading only
   heldElsewhere,       // another program holds the file for itself
+  danglingLink,        // a symbolic link that leads nowhere, where a file is to be made
 };
 
 }  // namespace cdmark

@@ -87,6 +87,9 @@ constexpr std::array kWordsTable = {
     byCause(Cause::readOnlyFileSystem, "read-only file system",
             "FILE lies on a file system mounted for reading only"),
     byCause(Cause::heldElsewhere, "in use by another program", "another program holds FILE"),
+    byCause(Cause::danglingLink, "symbolic link to nothing",
+            "FILE is a symbolic link that leads nowhere, and a file is never made through a "
+            "link"),
 
     // Places whose failure the place itself explains.
     byPlaceAndCode(Place::openName, Code::badFileName, "name holds * or ?",

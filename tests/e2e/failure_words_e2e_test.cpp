@@ -65,6 +65,10 @@ void backupALinkToTheDatabase(const Board& board, const fs::path&) {
 
 void twoAreasLaid(const Board& board, const fs::path&) { board.lay(twoAreas()); }
 
+void databaseALinkToNothing(const Board& board, const fs::path&) {
+  fs::create_symlink("ELSEWHERE.DAT", board.database());
+}
+
 const std::vector<WordsCase>& wordsCases() {
   static const std::vector<WordsCase> cases = {
       {"ControlBytesOfThePathAreEscaped", "x\x1B]0;pwn\a\nfake", nothing, 76,
@@ -76,6 +80,8 @@ const std::vector<WordsCase>& wordsCases() {
       {"NamesThatDifferOnlyInCase", "BOARD", caseTwins, 75,
        "cdmark: names that differ only in case: BOARD/MWORK/FAREA.DAT (Error 75 at pgm-ctr: "
        "203)\n"},
+      {"DatabaseThatIsALinkToNothing", "BOARD", databaseALinkToNothing, 75,
+       "cdmark: symbolic link to nothing: BOARD/MWORK/FAREA.DAT (Error 75 at pgm-ctr: 202)\n"},
       {"BackupThatIsTheDatabase", "BOARD", backupALinkToTheDatabase, 75,
        "cdmark: FAREA.002 is FAREA.DAT itself: BOARD/MWORK/FAREA.002 (Error 75 at pgm-ctr: "
        "410)\n"},

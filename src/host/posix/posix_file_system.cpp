@@ -145,8 +145,9 @@ HostStatus PosixFileSystem::createEmpty(std::string_view dosName) {
 HostStatus PosixFileSystem::keptAsFound(std::string_view dosName, const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    return ::lstat(path.c_str(), &status) == 0 ? dosErrorForErrno(EACCES, ErrnoPlace::lastName)
-                                               : dosErrorForErrno(errno, ErrnoPlace::lastName);
+    return ::lstat(path.c_str(), &status) == 0
+               ? DosError{dos_error::accessDenied, FailureCause::danglingLink}
+               : dosErrorForErrno(errno, ErrnoPlace::lastName);
   }
   names_.remember(dosName, path);
   return Done{};

@@ -124,7 +124,9 @@ HostStatus WindowsFileSystem::createEmpty(std::string_view dosName) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      if (isDanglingLink(name)) return DosError{dos_error::accessDenied};
+      if (isDanglingLink(name)) {
+        return DosError{dos_error::accessDenied, FailureCause::danglingLink};
+      }
       return Done{};
     }
     return dosErrorForWindowsError(error);
