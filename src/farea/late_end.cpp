@@ -59,18 +59,23 @@ bool backupMatches(host::FileSystem& files, const Text& basePath, host::FileGuar
   }
 }
 
-// What stops the built-in COPY from putting a new FAREA.002 in place: a MWORK the user may not
-// make names in, or a FAREA.002 that is a directory, which no file can be renamed over.
-std::optional<FailureCause> copyRefusal(host::FileSystem& files, const Text& basePath) {
-  if (auto refused = mworkRefusesNewFiles(files, basePath)) return refused;
-  const auto backup =
-      files.open(databaseName(basePath, kBackupFileName), host::OpenAccess::readOnly);
+// What stops the copy from putting a new FAREA.002 in place. A FAREA.002 that is a directory no
+// copy replaces. The built-in COPY writes a new file in MWORK and renames it over FAREA.002, so
+// MWORK must take new names; an outside interpreter's COPY may instead write into a FAREA.002
+// the user may write, so for it only both ways shut is a refusal.
+std::optional<FailureCause> copyRefusal(host::FileSystem& files, const Text& basePath,
+                                        bool comspecSet) {
+  const Text backupName = databaseName(basePath, kBackupFileName);
+  const auto backup = files.open(backupName, host::OpenAccess::readOnly);
   if (backup.ok()) {
     files.close(backup.value());
   } else if (backup.error().cause == FailureCause::isDirectory) {
     return FailureCause::isDirectory;
   }
-  return std::nullopt;
+  const std::optional<FailureCause> mwork = mworkRefusesNewFiles(files, basePath);
+  if (!mwork) return std::nullopt;
+  if (comspecSet && files.checkMayChange(backupName).ok()) return std::nullopt;
+  return mwork;
 }
 
 // The check after a copy that made nothing finds FAREA.002 as it is now.
@@ -132,17 +137,15 @@ std::optional<FailureCause> mworkRefusesNewFiles(host::FileSystem& files, const 
 }
 
 bool copyReplacesBackup(host::FileSystem& files, const Text& basePath, bool comspecSet) {
-  return comspecSet || !copyRefusal(files, basePath);
+  return !copyRefusal(files, basePath, comspecSet);
 }
 
 std::optional<LateEnd> foreseeLateEnd(host::FileSystem& files, const LateEndQuestion& question) {
-  if (!question.comspecSet) {
-    if (const std::optional<FailureCause> refused = copyRefusal(files, question.basePath)) {
-      if (auto end = checkOfTheOldBackup(files, question.basePath, *refused)) return end;
-      return passEnd(files, question, false);
-    }
-  }
-  return passEnd(files, question, true);
+  const std::optional<FailureCause> refused =
+      copyRefusal(files, question.basePath, question.comspecSet);
+  if (!refused) return passEnd(files, question, true);
+  if (auto end = checkOfTheOldBackup(files, question.basePath, *refused)) return end;
+  return passEnd(files, question, false);
 }
 
 const char* lateEndName(LateEndReason reason) {

@@ -6,8 +6,9 @@
 // replaced.
 //
 // The copy is foreseen as the program's own COPY makes it (a new file beside FAREA.002, put in
-// its place): with COMSPEC set, what an outside interpreter does is its own, and the plan takes
-// its copy to work.
+// its place). With COMSPEC set, what an outside interpreter does is its own: its copy is taken
+// to work unless no copy can (FAREA.002 a directory, or MWORK shut to the user and no FAREA.002
+// the user may write into).
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,7 @@ struct LateEndQuestion {
 // nothing when they may.
 std::optional<FailureCause> mworkRefusesNewFiles(host::FileSystem& files, const Text& basePath);
 
-// Whether the copy puts a new FAREA.002 in place (taken to, with COMSPEC set).
+// Whether the copy puts a new FAREA.002 in place.
 bool copyReplacesBackup(host::FileSystem& files, const Text& basePath, bool comspecSet);
 
 // Nothing when the run goes on to its end. A file that cannot be read here ends farea's run

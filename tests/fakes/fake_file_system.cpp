@@ -188,7 +188,9 @@ host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, Open
   const std::string name = normalise(dosName);
   RecordedCall call{.kind = FileCall::open, .name = std::string(dosName), .access = access};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
-  if (directories_.count(name) != 0) return DosError{finish(dos_error::accessDenied)};
+  if (directories_.count(name) != 0) {
+    return DosError{finish(dos_error::accessDenied), FailureCause::isDirectory};
+  }
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (const auto refused = refusalFor(name, access)) return DosError{finish(*refused)};
   if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
