@@ -1,20 +1,15 @@
 #include "farea/late_end.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "areadb/area_file_name.h"
 #include "failure/dos_error_map.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_words.h"
 #include "failure/run_end.h"
 #include "host/file_guard.h"
-#include "host/read_fully.h"
+#include "host/same_contents.h"
 
 namespace cdmark::farea {
 namespace {
-
-constexpr std::size_t kCompareChunk = 256 * 1024;
 
 int codeOf(FailureCode code) { return static_cast<int>(code); }
 
@@ -33,30 +28,20 @@ host::FileGuard openForComparing(host::FileSystem& files, const Text& name, Fail
   return {files, opened.value()};
 }
 
-std::size_t readPiece(host::FileSystem& files, const host::FileGuard& file, std::int64_t offset,
-                      std::span<std::uint8_t> piece, FailureLocation site) {
-  const auto moved = host::readFullyAt(files, file.handle(), offset, piece);
-  if (!moved.ok()) raiseFailure(failureForDosError(moved.error().code), site, moved.error().cause);
-  return moved.value();
-}
-
 // Whether FAREA.002 holds FAREA.DAT's bytes, as the check after the copy compares them.
 bool backupMatches(host::FileSystem& files, const Text& basePath, host::FileGuard backup) {
   const host::FileGuard database =
       openForComparing(files, areaFileName(basePath), FailureLocation::viewerDatabaseOpen);
-  std::vector<std::uint8_t> ours(kCompareChunk);
-  std::vector<std::uint8_t> theirs(kCompareChunk);
-  for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(kCompareChunk)) {
-    const std::size_t a =
-        readPiece(files, database, offset, ours, FailureLocation::viewerDatabaseRead);
-    const std::size_t b =
-        readPiece(files, backup, offset, theirs, FailureLocation::viewerBackupRead);
-    if (a != b) return false;
-    if (a == 0) return true;
-    if (!std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(a), theirs.begin())) {
-      return false;
-    }
+  const host::ContentsCompared compared =
+      host::compareContents(files, database.handle(), backup.handle());
+  if (!compared.read.ok()) {
+    const host::DosError error = compared.read.error();
+    raiseFailure(failureForDosError(error.code),
+                 compared.failedInSecond ? FailureLocation::viewerBackupRead
+                                         : FailureLocation::viewerDatabaseRead,
+                 error.cause);
   }
+  return compared.same;
 }
 
 // What stops the copy from putting a new FAREA.002 in place. A FAREA.002 that is a directory no
