@@ -19,12 +19,13 @@ namespace {
 using area_layout::recordPlace;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 struct WriteEnd {
   std::size_t written = 0;
   std::optional<FailureCode> failure;  // empty when every byte went out
+  FailureCause cause = FailureCause::unnamed;
 };
 
 // A host may move part of the bytes and leave the rest for another call; only an error or a
@@ -37,6 +38,7 @@ WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, host::ByteOf
         files.writeAt(file, at + end.written, bytes.subspan(end.written));
     if (!moved.ok()) {
       end.failure = failureForDosError(moved.error().code);
+      end.cause = moved.error().cause;
       break;
     }
     if (moved.value() == 0) {
@@ -144,7 +146,7 @@ void AreaFile::writeArea(RecordNumber n, WriteSites sites) {
   const WriteEnd end = writeAllAt(*files_, file, recordPlace(n), bytes);
   if (!end.failure) return;
   putBackAsRead(file, n, end.written);
-  raiseFailure(*end.failure, sites.transfer);
+  raiseFailure(*end.failure, sites.transfer, end.cause);
 }
 
 // A record cut off part-way would carry the new flag beside the old CD number, and a later run

@@ -2,136 +2,246 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "failure/escaped_text.h"
 
 namespace cdmark {
 namespace {
 
-// One row per failure code: the few words of the failure table, and the reason told to someone
-// looking at a board, where "FILE" stands for the file concerned.
-struct CodeWords {
-  FailureCode code;
+using Cause = FailureCause;
+using Code = FailureCode;
+using Place = FailureLocation;
+
+// One row of the words table: what it fits (a place, a code, a cause; each left open fits any),
+// the few words of the summary line, and the reason told to someone looking at a board, where
+// "FILE" stands for the file concerned.
+struct WordsRow {
+  Place location = Place::unknown;
+  std::optional<Code> code;
+  Cause cause = Cause::unnamed;
   std::string_view words;
   std::string_view reason;
 };
 
-constexpr std::array<CodeWords, 22> kCodeWords = {{
-    {FailureCode::invalidRequest, "invalid request", "the request was invalid"},
-    {FailureCode::numberOutOfRange, "number out of range", "a number was out of range"},
-    {FailureCode::notEnoughMemory, "not enough memory", "not enough memory"},
-    {FailureCode::noRoomForTexts, "no room left for texts", "no room was left for texts"},
-    {FailureCode::textTooLong, "text longer than allowed", "a text was longer than 16366 bytes"},
-    {FailureCode::printerOutOfPaper, "printer out of paper", "the printer is out of paper"},
-    {FailureCode::internalFault, "internal fault", "the host refused"},
-    {FailureCode::badFileNumber, "bad file number", "a file was used that is not open"},
-    {FailureCode::fileNotFound, "file not found", "there is no FILE in MWORK"},
-    {FailureCode::deviceFault, "device input/output fault", "the device failed"},
-    {FailureCode::diskFull, "disk full", "the disk is full or the file may grow no larger"},
-    {FailureCode::badFileName, "bad file name",
-     "the name holds \"*\" or \"?\", or is longer than 255 characters"},
-    {FailureCode::tooManyFiles, "too many files open", "too many files are open"},
-    {FailureCode::deviceUnavailable, "device or drive unavailable",
-     "no such drive or device (a drive letter names no drive on this host)"},
-    {FailureCode::permissionDenied, "permission denied",
-     "another program holds the file, or access is denied"},
-    {FailureCode::diskNotReady, "disk not ready", "the device failed"},
-    {FailureCode::diskMediaFault, "disk media fault", "the device failed"},
-    {FailureCode::renameAcrossDisks, "rename across disks", "a file cannot move to another disk"},
-    {FailureCode::pathFileAccessFault, "path or file access fault",
-     "access is denied, the name is a directory, or more than one name differs only in case"},
-    {FailureCode::pathNotFound, "path not found",
-     "the base path or its MWORK directory does not exist"},
-    {FailureCode::noSharedRecord, "no record set up", "no record was set up"},
-    {FailureCode::memoryBookkeepingDamaged, "memory bookkeeping damaged",
-     "the memory bookkeeping is damaged"},
-}};
+constexpr WordsRow byCode(Code code, std::string_view words, std::string_view reason) {
+  return {Place::unknown, code, Cause::unnamed, words, reason};
+}
+constexpr WordsRow byCause(Cause cause, std::string_view words, std::string_view reason) {
+  return {Place::unknown, std::nullopt, cause, words, reason};
+}
+constexpr WordsRow byPlace(Place location, std::string_view words, std::string_view reason) {
+  return {location, std::nullopt, Cause::unnamed, words, reason};
+}
+constexpr WordsRow byPlaceAndCode(Place location, Code code, std::string_view words,
+                                  std::string_view reason) {
+  return {location, code, Cause::unnamed, words, reason};
+}
 
-// What a failure at each place concerns, and at the board viewer's places what it was doing
-// with the file. A place not listed concerns nothing the words name (the console, say).
-struct PlaceWords {
-  FailureLocation location;
-  FailureSubject subject;
-  std::string_view doing = {};
+constexpr std::array kWordsTable = {
+    // The failure codes, one row each: the words of the failure table.
+    byCode(Code::invalidRequest, "invalid request", "the request was invalid"),
+    byCode(Code::numberOutOfRange, "number out of range", "a number was out of range"),
+    byCode(Code::notEnoughMemory, "not enough memory", "not enough memory"),
+    byCode(Code::noRoomForTexts, "no room left for texts", "no room was left for texts"),
+    byCode(Code::textTooLong, "text longer than allowed", "a text was longer than 16366 bytes"),
+    byCode(Code::printerOutOfPaper, "printer out of paper", "the printer is out of paper"),
+    byCode(Code::internalFault, "internal fault", "the host refused"),
+    byCode(Code::badFileNumber, "bad file number", "a file was used that is not open"),
+    byCode(Code::fileNotFound, "file not found", "there is no FILE in MWORK"),
+    byCode(Code::deviceFault, "device input/output fault", "the device failed"),
+    byCode(Code::diskFull, "disk full", "the disk is full or the file may grow no larger"),
+    byCode(Code::badFileName, "bad file name",
+           "the name holds \"*\" or \"?\", or is longer than 255 characters"),
+    byCode(Code::tooManyFiles, "too many files open", "too many files are open"),
+    byCode(Code::deviceUnavailable, "device or drive unavailable",
+           "no such drive or device (a drive letter names no drive on this host)"),
+    byCode(Code::permissionDenied, "permission denied",
+           "another program holds the file, or access is denied"),
+    byCode(Code::diskNotReady, "disk not ready", "the device failed"),
+    byCode(Code::diskMediaFault, "disk media fault", "the device failed"),
+    byCode(Code::renameAcrossDisks, "rename across disks", "a file cannot move to another disk"),
+    byCode(Code::pathFileAccessFault, "path or file access fault",
+           "access is denied, the name is a directory, or more than one name differs only in "
+           "case"),
+    byCode(Code::pathNotFound, "path not found",
+           "the base path or its MWORK directory does not exist"),
+    byCode(Code::noSharedRecord, "no record set up", "no record was set up"),
+    byCode(Code::memoryBookkeepingDamaged, "memory bookkeeping damaged",
+           "the memory bookkeeping is damaged"),
+
+    // What the host said, where one code stands for several causes.
+    byCause(Cause::permissionDenied, "permission denied",
+            "the user may not open, read or write FILE, or may not enter a directory on its "
+            "path"),
+    byCause(Cause::isDirectory, "is a directory", "FILE is a directory, not a file"),
+    byCause(Cause::caseTwins, "names that differ only in case",
+            "more than one name on the path differs from the one given only in case, and none is "
+            "spelled as given, so which one is meant is not known"),
+    byCause(Cause::linkLoop, "symbolic link loop",
+            "symbolic links on the path to FILE lead round in a circle"),
+    byCause(Cause::notADirectory, "not a directory",
+            "a name on the path to FILE is a file where a directory belongs"),
+    byCause(Cause::nameTooLong, "name too long",
+            "a name on the path to FILE is longer than the host allows"),
+    byCause(Cause::readOnlyFileSystem, "read-only file system",
+            "FILE lies on a file system mounted for reading only"),
+    byCause(Cause::heldElsewhere, "in use by another program", "another program holds FILE"),
+    byCause(Cause::danglingLink, "symbolic link to nothing",
+            "FILE is a symbolic link that leads nowhere, and a file is never made through a "
+            "link"),
+
+    // Places whose failure the place itself explains.
+    byPlaceAndCode(Place::openName, Code::badFileName, "name holds * or ?",
+                   "the name holds \"*\" or \"?\""),
+    byPlace(Place::openNameTooLong, "name longer than 255 characters",
+            "the name is longer than 255 characters"),
+    byPlaceAndCode(Place::openHeldByAnotherRun, Code::permissionDenied,
+                   "in use by another cdmark run", "another cdmark run is marking the board"),
+    byPlaceAndCode(Place::backupMissing, Code::fileNotFound, "FAREA.002 is missing after the copy",
+                   "the copy made no FAREA.002"),
+    byPlace(Place::backupDiffers, "FAREA.002 does not match FAREA.DAT after the copy",
+            "FAREA.002 does not hold the bytes of FAREA.DAT after the copy"),
+    byPlace(Place::backupIsDatabase, "FAREA.002 is FAREA.DAT itself",
+            "FAREA.002 is FAREA.DAT itself under another name (a link), so the copy would go "
+            "onto the database"),
+    byPlace(Place::backupSameFileAfterCopy, "FAREA.002 is FAREA.DAT itself after the copy",
+            "after the copy FAREA.002 is FAREA.DAT itself under another name, so there is no "
+            "backup"),
+    byPlace(Place::databaseShortAfterCopy, "FAREA.DAT is shorter after the copy than before",
+            "FAREA.DAT holds fewer areas after the copy than it did before"),
+    byPlace(Place::copyCommandLength, "copy command too long for the interpreter",
+            "the copy command would be longer than the 124 characters an outside interpreter "
+            "takes"),
+    byPlace(Place::copyCommandSyntax, "base path holds the interpreter's syntax",
+            "the base path holds one of < > | & ^ \" %, which an outside interpreter would read "
+            "as its own syntax"),
+    byPlace(Place::copyCommandControlByte, "base path holds a control byte",
+            "the base path holds a control byte, which would end or bend an outside "
+            "interpreter's command line"),
 };
 
-using enum FailureLocation;
+// A place says most, a cause next, a code least: a row that fits by place and code is closer
+// than one that fits by cause alone.
+int closeness(const WordsRow& row) {
+  return (row.location != Place::unknown ? 4 : 0) + (row.cause != Cause::unnamed ? 2 : 0) +
+         (row.code ? 1 : 0);
+}
+
+bool fits(const WordsRow& row, const Failure& failure) {
+  return (row.location == Place::unknown || row.location == failure.location) &&
+         (!row.code || *row.code == failure.code) &&
+         (row.cause == Cause::unnamed || row.cause == failure.cause);
+}
+
+const WordsRow* closestRow(const Failure& failure) {
+  const WordsRow* closest = nullptr;
+  for (const WordsRow& row : kWordsTable) {
+    if (fits(row, failure) && (closest == nullptr || closeness(row) > closeness(*closest))) {
+      closest = &row;
+    }
+  }
+  return closest;
+}
+
+std::string withFileNamed(std::string_view reason, std::string_view file) {
+  std::string text(reason);
+  constexpr std::string_view kFile = "FILE";
+  if (const std::size_t at = text.find(kFile); at != std::string::npos) {
+    text.replace(at, kFile.size(), file);
+  }
+  return text;
+}
+
+// What a failure at each place concerns, at the board viewer's places what it was doing with
+// the file, and which places check what the copy made. A place not listed concerns nothing the
+// words name (the console, say).
+struct PlaceRow {
+  Place location;
+  FailurePlace place;
+};
+
 constexpr FailureSubject kDatabase = FailureSubject::database;
 constexpr FailureSubject kBackup = FailureSubject::backup;
+constexpr bool kChecksTheCopy = true;
 
-constexpr std::array<PlaceWords, 33> kPlaceWords = {{
-    {openName, kDatabase},
-    {openCreate, kDatabase},
-    {openRefused, kDatabase},
-    {readNoFile, kDatabase},
-    {readTransfer, kDatabase},
-    {writeNoFile, kDatabase},
-    {writeTransfer, kDatabase},
-    {countNoFile, kDatabase},
-    {countSize, kDatabase},
-    {blankWriteNoFile, kDatabase},
-    {blankWriteTransfer, kDatabase},
-    {fileNumberTable, kDatabase},
-    {openNameTooLong, kDatabase},
-    {areaCountRange, kDatabase},
-    {copyCommandLength, kDatabase},
-    {copyCommandSyntax, kDatabase},
-    {copyCommandControlByte, kDatabase},
-    {openHeldByAnotherRun, kDatabase},
-    {databaseShortAfterCopy, kDatabase},
-    {viewerDatabaseOpen, kDatabase, "open"},
-    {viewerDatabaseSize, kDatabase, "measure"},
-    {viewerDatabaseRead, kDatabase, "read"},
-    {backupMissing, kBackup},
-    {backupDiffers, kBackup},
-    {backupRead, kBackup},
-    {backupOpen, kBackup},
-    {backupIsDatabase, kBackup},
-    {backupSameFileAfterCopy, kBackup},
-    {viewerBackupOpen, kBackup, "open"},
-    {viewerBackupSize, kBackup, "measure"},
-    {viewerBackupRead, kBackup, "read"},
-    {commandStart, FailureSubject::interpreter},
-    {commandTailLength, FailureSubject::commandLine},
-}};
-
-const CodeWords* rowFor(FailureCode code) {
-  for (const CodeWords& row : kCodeWords) {
-    if (row.code == code) return &row;
-  }
-  return nullptr;
-}
+constexpr std::array kPlaceTable = {
+    PlaceRow{Place::openName, {kDatabase}},
+    PlaceRow{Place::openCreate, {kDatabase}},
+    PlaceRow{Place::openRefused, {kDatabase}},
+    PlaceRow{Place::readNoFile, {kDatabase}},
+    PlaceRow{Place::readTransfer, {kDatabase}},
+    PlaceRow{Place::writeNoFile, {kDatabase}},
+    PlaceRow{Place::writeTransfer, {kDatabase}},
+    PlaceRow{Place::countNoFile, {kDatabase}},
+    PlaceRow{Place::countSize, {kDatabase}},
+    PlaceRow{Place::blankWriteNoFile, {kDatabase}},
+    PlaceRow{Place::blankWriteTransfer, {kDatabase}},
+    PlaceRow{Place::fileNumberTable, {kDatabase}},
+    PlaceRow{Place::openNameTooLong, {kDatabase}},
+    PlaceRow{Place::areaCountRange, {kDatabase}},
+    PlaceRow{Place::copyCommandLength, {kDatabase}},
+    PlaceRow{Place::copyCommandSyntax, {kDatabase}},
+    PlaceRow{Place::copyCommandControlByte, {kDatabase}},
+    PlaceRow{Place::openHeldByAnotherRun, {kDatabase}},
+    PlaceRow{Place::databaseShortAfterCopy, {kDatabase, {}, kChecksTheCopy}},
+    PlaceRow{Place::viewerDatabaseOpen, {kDatabase, "open"}},
+    PlaceRow{Place::viewerDatabaseSize, {kDatabase, "measure"}},
+    PlaceRow{Place::viewerDatabaseRead, {kDatabase, "read"}},
+    PlaceRow{Place::backupMissing, {kBackup, {}, kChecksTheCopy}},
+    PlaceRow{Place::backupDiffers, {kBackup, {}, kChecksTheCopy}},
+    PlaceRow{Place::backupRead, {kBackup, {}, kChecksTheCopy}},
+    PlaceRow{Place::backupOpen, {kBackup, {}, kChecksTheCopy}},
+    PlaceRow{Place::backupIsDatabase, {kBackup}},
+    PlaceRow{Place::backupSameFileAfterCopy, {kBackup, {}, kChecksTheCopy}},
+    PlaceRow{Place::viewerBackupOpen, {kBackup, "open"}},
+    PlaceRow{Place::viewerBackupSize, {kBackup, "measure"}},
+    PlaceRow{Place::viewerBackupRead, {kBackup, "read"}},
+    PlaceRow{Place::commandStart, {FailureSubject::interpreter}},
+    PlaceRow{Place::commandTailLength, {FailureSubject::commandLine}},
+};
 
 }  // namespace
 
 std::string_view failureWords(FailureCode code) {
-  const CodeWords* row = rowFor(code);
+  return failureWords(Failure{code, Place::unknown});
+}
+
+std::string_view failureWords(const Failure& failure) {
+  const WordsRow* row = closestRow(failure);
   return row != nullptr ? row->words : "failure";
 }
 
 std::string failureReason(FailureCode code, std::string_view file) {
-  const CodeWords* row = rowFor(code);
-  std::string reason(row != nullptr ? row->reason : "the host refused");
-  constexpr std::string_view kFile = "FILE";
-  if (const std::size_t at = reason.find(kFile); at != std::string::npos) {
-    reason.replace(at, kFile.size(), file);
-  }
-  return reason;
+  return failureReason(Failure{code, Place::unknown}, file);
+}
+
+std::string failureReason(const Failure& failure, std::string_view file) {
+  const WordsRow* row = closestRow(failure);
+  return withFileNamed(row != nullptr ? row->reason : "the host refused", file);
 }
 
 FailurePlace failurePlaceAt(FailureLocation location) {
-  for (const PlaceWords& row : kPlaceWords) {
-    if (row.location == location) return {row.subject, row.doing};
+  for (const PlaceRow& row : kPlaceTable) {
+    if (row.location == location) return row.place;
   }
   return {};
 }
 
 std::string failureSubjectName(FailureCode code, FailureLocation location,
                                const FailureContext& context) {
-  const FailureSubject subject = failurePlaceAt(location).subject;
-  const bool wholePathMissing = code == FailureCode::pathNotFound;
+  return failureSubjectName(Failure{code, location}, context);
+}
+
+std::string failureSubjectName(const Failure& failure, const FailureContext& context) {
+  const FailureSubject subject = failurePlaceAt(failure.location).subject;
+  // A directory that is not there; a loop or a file on the path is told of the file itself.
+  const bool directoryMissing =
+      failure.code == Code::pathNotFound && failure.cause == Cause::unnamed;
   switch (subject) {
     case FailureSubject::database:
     case FailureSubject::backup:
-      if (wholePathMissing) return context.files.workDirectory;
+      if (directoryMissing) return context.files.workDirectory;
       return subject == FailureSubject::database ? context.files.database : context.files.backup;
     case FailureSubject::interpreter:
       return context.interpreter;
@@ -145,7 +255,7 @@ std::string failureSubjectName(FailureCode code, FailureLocation location,
 
 std::string failureReportText(FailureCode code, FailureLocation location) {
   std::string text = "Error " + std::to_string(static_cast<int>(code));
-  if (location != FailureLocation::unknown) {
+  if (location != Place::unknown) {
     text += " at pgm-ctr: " + std::to_string(static_cast<std::uint32_t>(location));
   }
   return text;
@@ -153,10 +263,23 @@ std::string failureReportText(FailureCode code, FailureLocation location) {
 
 std::string failureSummaryLine(std::string_view program, FailureCode code, FailureLocation location,
                                const FailureContext& context) {
-  std::string line = std::string(program) + ": " + std::string(failureWords(code));
-  const std::string subject = failureSubjectName(code, location, context);
-  if (!subject.empty()) line += ": " + subject;
-  return line + " (" + failureReportText(code, location) + ")";
+  return failureSummaryLine(program, Failure{code, location}, context);
+}
+
+std::string failureSummaryLine(std::string_view program, const Failure& failure,
+                               const FailureContext& context) {
+  std::string line = std::string(program) + ": " + std::string(failureWords(failure));
+  if (failurePlaceAt(failure.location).checksTheCopy && !context.interpreterSaid.empty()) {
+    line += ", and COPY said \"";
+    appendEscaped(line, context.interpreterSaid, context.utf8);
+    line += '"';
+  }
+  const std::string subject = failureSubjectName(failure, context);
+  if (!subject.empty()) {
+    line += ": ";
+    appendEscaped(line, subject, context.utf8);
+  }
+  return line + " (" + failureReportText(failure.code, failure.location) + ")";
 }
 
 }  // namespace cdmark

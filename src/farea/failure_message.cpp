@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "areadb/area_file_name.h"
+#include "failure/escaped_text.h"
 #include "failure/failure_words.h"
 
 namespace cdmark::farea {
@@ -23,9 +24,9 @@ Place placeOf(FailureLocation location) {
 
 // The reasons are those of the failure table both programs share; only the backup's absence
 // gets a word on where the backup comes from.
-std::string reasonFor(FailureCode code, std::string_view file) {
-  std::string reason = failureReason(code, file);
-  if (code == FailureCode::fileNotFound && file == kBackupFileName) {
+std::string reasonFor(const Failure& failure, std::string_view file) {
+  std::string reason = failureReason(failure, file);
+  if (failure.code == FailureCode::fileNotFound && file == kBackupFileName) {
     reason += "; cdmark makes it when it marks the board";
   }
   return reason;
@@ -33,10 +34,10 @@ std::string reasonFor(FailureCode code, std::string_view file) {
 
 }  // namespace
 
-std::string failureMessage(const Failure& failure, const Text& basePath) {
+std::string failureMessage(const Failure& failure, const Text& basePath, bool utf8) {
   const Place place = placeOf(failure.location);
   return "farea: cannot " + std::string(place.verb) + " " + std::string(place.file) + " below " +
-         basePath + ": " + reasonFor(failure.code, place.file) + " (" +
+         escaped(basePath, utf8) + ": " + reasonFor(failure, place.file) + " (" +
          failureReportText(failure.code, failure.location) + ")";
 }
 

@@ -22,7 +22,7 @@ void MarkingTool::run(const Text& commandTail) {
 
 FailureContext MarkingTool::failureContext() const {
   return {basePath_ ? boardFileWords(*basePath_) : BoardFileWords{},
-          commands_.comspec.value_or(std::string())};
+          commands_.comspec.value_or(std::string()), commands_.interpreterSaid};
 }
 
 void MarkingTool::markFor(const CommandLine& line) {

@@ -97,7 +97,7 @@ HostResult<std::string> entryMatching(const std::string& directory, const std::s
   // beside the very entry the read never reached.
   if (errno != 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
   if (matches == 0) return dosErrorForErrno(ENOENT, place);
-  if (matches > 1) return DosError{dos_error::accessDenied};
+  if (matches > 1) return DosError{dos_error::accessDenied, FailureCause::caseTwins};
   return match;
 }
 
@@ -163,6 +163,11 @@ HostResult<int> HostNames::openMatched(std::string_view dosName,
   if (matched < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
   remember(dosName, path.value());
   return matched;
+}
+
+HostResult<std::string> HostNames::knownPath(std::string_view dosName) const {
+  if (const std::string* known = remembered(dosName)) return *known;
+  return resolveExisting(dosName);
 }
 
 const std::string* HostNames::remembered(std::string_view dosName) const {

@@ -37,6 +37,10 @@ class HostNames {
   HostResult<int> openMatched(std::string_view dosName,
                               const std::function<int(const std::string&)>& openPath);
 
+  // The host path of what dosName names without opening it: the remembered one, else matched
+  // name by name.
+  HostResult<std::string> knownPath(std::string_view dosName) const;
+
   // The DOS name spelled for the host as it stands, nothing matched: the path to try first.
   static HostResult<std::string> literalPath(std::string_view dosName);
   // Where a file just made or renamed under dosName lies, so the next open finds it at once.
