@@ -21,7 +21,7 @@
 namespace {
 
 // The whole run, the host made at its start and gone at its end.
-cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
+cdmark::RunOutcome runMarkingTool(const cdmark::ProgramCommandLine& line) {
   const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
   cdmark::Console console(
       {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
@@ -31,7 +31,7 @@ cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
   cdmark::MarkingTool tool(console, commands);
   cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
                              [&tool] { return tool.failureContext(); }};
-  return cdmark::runProgram(parts, [&] { tool.runWithArguments(arguments); });
+  return cdmark::runProgram(parts, [&] { tool.runWithArguments(line); });
 }
 
 void writeAll(cdmark::host::StandardStream stream, const std::string& text) {
@@ -39,17 +39,17 @@ void writeAll(cdmark::host::StandardStream stream, const std::string& text) {
   cdmark::host::writeStandardStream(stream, text);
 }
 
-int realMain(const std::vector<std::string>& arguments) {
+int realMain(const cdmark::ProgramCommandLine& line) {
   // Asked what it is, the program tells and touches neither the screen nor any file.
-  if (const std::optional<std::string> information = cdmark::informationAskedFor(arguments)) {
+  if (const std::optional<std::string> information = cdmark::informationAskedFor(line.words)) {
     writeAll(cdmark::host::StandardStream::output, *information);
     return cdmark::exit_status::success;
   }
-  const cdmark::RunOutcome outcome = runMarkingTool(arguments);
+  const cdmark::RunOutcome outcome = runMarkingTool(line);
   writeAll(cdmark::host::StandardStream::error, outcome.note);
   return outcome.exitStatus;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return realMain(cdmark::programArguments(argc, argv)); }
+int main(int argc, char** argv) { return realMain(cdmark::programCommandLine(argc, argv)); }

@@ -8,10 +8,10 @@ namespace cdmark {
 MarkingTool::MarkingTool(Console& console, CommandServices& commands)
     : console_(console), commands_(commands) {}
 
-void MarkingTool::runWithArguments(const std::vector<std::string>& arguments) {
+void MarkingTool::runWithArguments(const ProgramCommandLine& line) {
   // Cleared first: a tail too long to take fails with the report on a clean screen.
   console_.clearScreen();
-  markFor(acceptCommandArguments(console_, arguments));
+  markFor(acceptCommandArguments(console_, line));
 }
 
 void MarkingTool::run(const Text& commandTail) {

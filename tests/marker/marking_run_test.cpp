@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,70 @@ TEST_F(MarkingRunTest, TwoAreasWithoutWarningShowTheTranscriptAndMarkBoth) {
   EXPECT_EQ(files.fileBytes(kBackup), joined({areaRecord(kEligible, 0), areaRecord(kEligible, 5)}));
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
+
+// The command line as the host gives it: the tail as typed where there is one (Windows), else
+// the arguments joined. A base path quoted because it holds a blank is refused as on Linux.
+struct CommandLineCase {
+  const char* name;
+  ProgramCommandLine line;
+  int exitStatus;
+  const char* firstRow;
+  const char* note;  // what standard error gets, without its line end
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineRunTest : public MarkingRunTest,
+                           public ::testing::WithParamInterface<CommandLineCase> {};
+
+constexpr char kBlankRefused[] =
+    "cdmark: a base path cannot hold a blank\nusage: cdmark BASEPATH CDNUMBER";
+
+TEST_P(CommandLineRunTest, EndsAsTheTailSays) {
+  const CommandLineCase& c = GetParam();
+  setAreas({areaRecord(kEligible, 0)});
+  const RunOutcome outcome = runCommandLine(c.line);
+  EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+  EXPECT_EQ(row(1), c.firstRow);
+  EXPECT_EQ(outcome.note, c.note[0] == '\0' ? std::string() : std::string(c.note) + "\n");
+  if (c.exitStatus != 0) {
+    EXPECT_EQ(files.fileBytes(kDatabase), joined({areaRecord(kEligible, 0)}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CommandLineRunTest,
+    ::testing::Values(CommandLineCase{"TypedTabDoesNotSplit",
+                                      {{"C:\\BBS\t7"}, " C:\\BBS\t7"},
+                                      exit_status::rejectedCommandLine,
+                                      "Invalid Offline CD Number!",
+                                      ""},
+                      CommandLineCase{"TypedRunsOfBlanksBeforeTheNumber",
+                                      {{"C:\\BBS", "7"}, "   C:\\BBS     7 "},
+                                      0,
+                                      "Checking For Existing Offline CD # 7",
+                                      ""},
+                      CommandLineCase{"TypedQuotedBasePathWithABlank",
+                                      {{"C:\\My BBS", "7"}, " \"C:\\My BBS\" 7"},
+                                      exit_status::rejectedCommandLine,
+                                      "Invalid command line parameter!",
+                                      kBlankRefused},
+                      CommandLineCase{"TypedQuotedWholeTailIsABasePathWithABlank",
+                                      {{"C:\\BBS 7"}, " \"C:\\BBS 7\""},
+                                      exit_status::rejectedCommandLine,
+                                      "Invalid command line parameter!",
+                                      kBlankRefused},
+                      CommandLineCase{"ArgumentsFirstOfTwoWithABlank",
+                                      {{"C:\\My BBS", "7"}, std::nullopt},
+                                      exit_status::rejectedCommandLine,
+                                      "Invalid command line parameter!",
+                                      kBlankRefused},
+                      CommandLineCase{"ArgumentsOneWordIsTheWholeTail",
+                                      {{"C:\\BBS 7"}, std::nullopt},
+                                      0,
+                                      "Checking For Existing Offline CD # 7",
+                                      ""}),
+    case_names::nameOf<CommandLineCase>);
 
 TEST_F(MarkingRunTest, CdInUseWarnsOnceWithTwoBeepsAndAsks) {
   setAreas({areaRecord(kEligible, 12), areaRecord(0x08, 12), areaRecord(0, 12)});
