@@ -30,7 +30,8 @@ cdmark::RunOutcome runMarkingTool(const cdmark::ProgramCommandLine& line) {
       cdmark::comspecFromEnvironment(host->environment(), cdmark::kHostEnvironmentNames)};
   cdmark::MarkingTool tool(console, commands);
   cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
-                             [&tool] { return tool.failureContext(); }};
+                             [&tool] { return tool.failureContext(); },
+                             [&commands] { return commands.notes; }};
   return cdmark::runProgram(parts, [&] { tool.runWithArguments(line); });
 }
 

@@ -65,9 +65,11 @@ RunOutcome reportFailure(ProgramParts& parts, Failure failure) {
   return {static_cast<int>(code), std::move(note)};
 }
 
-}  // namespace
+std::string notesOf(const ProgramParts& parts) {
+  return parts.notes ? parts.notes() : std::string();
+}
 
-RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
+RunOutcome endedRun(ProgramParts& parts, const std::function<void()>& body) {
   if (const std::optional<const char*> message = failedStartupCheck()) {
     std::cout << *message << std::flush;
     return {exit_status::success, {}};
@@ -86,6 +88,14 @@ RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
     failure = Failure{FailureCode::notEnoughMemory, FailureLocation::outOfMemory};
   }
   return reportFailure(parts, *failure);
+}
+
+}  // namespace
+
+RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
+  RunOutcome outcome = endedRun(parts, body);
+  outcome.note = notesOf(parts) + outcome.note;
+  return outcome;
 }
 
 }  // namespace cdmark

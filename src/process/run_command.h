@@ -18,8 +18,12 @@ struct CommandServices {
   Console& console;  // lends the terminal to an external interpreter
   host::ProgramRunner& runner;
   host::FileSystem& fileSystem;
-  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see interpreter_lookup.h).
+  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see
+  // interpreter_lookup.h).
   std::optional<std::string> comspec;
+  // What standard error is told, once the terminal is handed back, of how a command was run
+  // when that was not as COMSPEC says; each line ended.
+  std::string notes = {};
 };
 
 // The most of a command that an external interpreter is given.
@@ -27,5 +31,9 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 
 // An interpreter that cannot be started fails the run with the code its refusal maps to.
 void runCommand(const Text& command, CommandServices& services);
+
+// The program's own interpreter, whatever COMSPEC says: for a command an outside interpreter
+// cannot be handed whole and safe.
+void runWithBuiltinInterpreter(const Text& command, CommandServices& services);
 
 }  // namespace cdmark

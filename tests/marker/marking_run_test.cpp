@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "areadb/marking_rules.h"
 #include "failure/exit_status.h"
+#include "host/interpreter_traits.h"
 #include "support/case_names.h"
 #include "support/marking_run_fixture.h"
 
@@ -102,6 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Checking For Existing Offline CD # 7",
                                       ""}),
     case_names::nameOf<CommandLineCase>);
+
+// A copy command the interpreter COMSPEC names cannot take whole: where the system names the
+// interpreter for every program (Windows), the built-in COPY makes the backup and standard error
+// says so; where COMSPEC is set on purpose, the run is refused before anything is copied.
+TEST_F(MarkingRunTest, ACopyCommandTooLongForTheInterpreterIsCopiedBuiltInOrRefusedByHost) {
+  const std::string base = "C:\\BBS\\BBS-Node-One-Renegade-Files-Area-Data";
+  ASSERT_GT(marking_rules::copyCommandFor(base).size(), marking_rules::kExternalCommandLimit);
+  files.addDirectory(base);
+  files.addDirectory(base + "\\MWORK");
+  files.setFile(base + "\\MWORK\\FAREA.DAT", joined({areaRecord(kEligible, 0)}));
+  comspec = "C:\\WINDOWS\\system32\\cmd.exe";
+  const RunOutcome outcome = runCommandLine({{base, "7"}, std::nullopt});
+  EXPECT_TRUE(runner.runs.empty());
+  if (host::kSystemSetsComspec) {
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(row(5), kCopied);
+    EXPECT_EQ(outcome.note,
+              "cdmark: the backup is copied by the built-in COPY, not by "
+              "C:\\WINDOWS\\system32\\cmd.exe: the copy command would be longer than the 124 "
+              "characters the interpreter takes\n");
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.002"), joined({areaRecord(kEligible, 0)}));
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"),
+              joined({markedRecord(areaRecord(kEligible, 0), 7)}));
+  } else {
+    EXPECT_EQ(outcome.exitStatus, static_cast<int>(FailureCode::badFileName));
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"), joined({areaRecord(kEligible, 0)}));
+  }
+}
 
 TEST_F(MarkingRunTest, CdInUseWarnsOnceWithTwoBeepsAndAsks) {
   setAreas({areaRecord(kEligible, 12), areaRecord(0x08, 12), areaRecord(0, 12)});

@@ -76,7 +76,8 @@ class MarkingRunTest : public ::testing::Test {
   RunOutcome runCommandLine(const ProgramCommandLine& line) {
     CommandServices commands{console, runner, files, comspec};
     MarkingTool tool(console, commands);
-    ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
+    ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }, nullptr,
+                       [&commands] { return commands.notes; }};
     return runProgram(parts, [&] { tool.runWithArguments(line); });
   }
 
