@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "host/host_words.h"
+
 namespace cdmark {
 namespace {
 
@@ -52,11 +54,15 @@ const CodeWords* rowFor(FailureCode code) {
   return nullptr;
 }
 
-// The host's spelling of a file below the base path, as the user typed the base path.
+// The host's spelling of a file below the base path, as the user typed the base path, the
+// names below it apart by the host's own separator.
 std::string belowBase(const std::string& basePath, std::string_view rest) {
   std::string name = basePath;
-  if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-  return name + std::string(rest);
+  if (!name.empty() && name.back() != '/' && name.back() != '\\') {
+    name += host::kShownPathSeparator;
+  }
+  for (const char c : rest) name += c == '/' ? host::kShownPathSeparator : c;
+  return name;
 }
 
 }  // namespace

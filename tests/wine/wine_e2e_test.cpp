@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -306,9 +307,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"HalfRoundsAboveTheHighest", {"BOARD", "9999.5"}},
                       CommandLineCase{"ExtraWordAfterTheNumber", {"BOARD", "9", "extra"}},
                       CommandLineCase{"Exponent", {"BOARD", "1e3"}},
-                      CommandLineCase{"Help", {"--help"}},
                       CommandLineCase{"Version", {"--version"}}),
     case_names::nameOf<CommandLineCase>);
+
+// "/?", the first thing a Windows user types, and --help show the usage in Windows words and
+// end 0, the screen untouched; farea answers "/?" the same way.
+TEST_F(WineRunE2eTest, SlashQuestionMarkShowsTheUsageInWindowsWords) {
+  for (const char* asked : {"/?", "--help"}) {
+    const auto run = start({asked});
+    EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << asked;
+    const std::string screen = run->screenText();
+    EXPECT_NE(screen.find("usage: cdmark BASEPATH CDNUMBER"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BASEPATH\\MWORK\\FAREA.DAT"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Ctrl+Break"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("%ERRORLEVEL%"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("signal"), std::string::npos) << screen;
+  }
+  PtySession farea(underWine(kWindowsBuild / "farea.exe", {"/?"}));
+  EXPECT_EQ(farea.waitForExit(), ProcessEnd::exitedWith(0)) << farea.screenText();
+  EXPECT_NE(farea.screenText().find("farea"), std::string::npos) << farea.screenText();
+}
 
 // The tail as typed in a Windows console: started through with-environment, which hands the
 // words after "--" on joined by blanks and unquoted, so cdmark.exe gets the line as a user
@@ -550,7 +568,11 @@ TEST_F(WineRunE2eTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   linux.standardErrorFile = temp.path() / "linux-stderr.txt";
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), end);
-  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), contentsOf(linux.standardErrorFile));
+  // The same words, the names apart by backslashes.
+  std::string linuxWords = contentsOf(linux.standardErrorFile);
+  std::replace(linuxWords.begin(), linuxWords.end(), '/', '\\');
+  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), linuxWords);
+  EXPECT_NE(linuxWords.find("NONE\\MWORK"), std::string::npos) << linuxWords;
   for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
   }
