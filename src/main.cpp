@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "failure/exit_status.h"
+#include "host/console_hold.h"
 #include "host/host.h"
 #include "host/standard_streams.h"
 #include "marker/marking_tool.h"
@@ -48,6 +49,7 @@ int realMain(const cdmark::ProgramCommandLine& line) {
   }
   const cdmark::RunOutcome outcome = runMarkingTool(line);
   writeAll(cdmark::host::StandardStream::error, outcome.note);
+  cdmark::host::holdConsoleForReading();
   return outcome.exitStatus;
 }
 
