@@ -98,9 +98,6 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::fileNumberTable:
     case FailureLocation::openNameTooLong:
     case FailureLocation::areaCountRange:
-    case FailureLocation::copyCommandLength:
-    case FailureLocation::copyCommandSyntax:
-    case FailureLocation::copyCommandControlByte:
     case FailureLocation::openHeldByAnotherRun:
     case FailureLocation::databaseShortAfterCopy:
     case FailureLocation::viewerDatabaseOpen:
@@ -119,6 +116,11 @@ FailureSubject failureSubjectAt(FailureLocation location) {
       return FailureSubject::backup;
     case FailureLocation::commandStart:
       return FailureSubject::interpreter;
+    // The base path is a good name; the command it makes is what the interpreter cannot take.
+    case FailureLocation::copyCommandLength:
+    case FailureLocation::copyCommandSyntax:
+    case FailureLocation::copyCommandControlByte:
+      return FailureSubject::copyCommand;
     case FailureLocation::commandTailLength:
       return FailureSubject::commandLine;
     default:
@@ -140,6 +142,9 @@ std::string failureSubjectName(FailureCode code, FailureLocation location,
                        subject == FailureSubject::database ? "MWORK/FAREA.DAT" : "MWORK/FAREA.002");
     case FailureSubject::interpreter:
       return context.interpreter;
+    case FailureSubject::copyCommand:
+      return "the COPY command for " +
+             (context.interpreter.empty() ? std::string("COMSPEC") : context.interpreter);
     case FailureSubject::commandLine:
       return "the command line";
     case FailureSubject::nothingNamed:

@@ -24,6 +24,7 @@ enum class FailureSubject {
   database,      // FAREA.DAT
   backup,        // FAREA.002
   interpreter,   // the command interpreter named by COMSPEC
+  copyCommand,   // the COPY command that interpreter would have been given
   commandLine,
 };
 FailureSubject failureSubjectAt(FailureLocation location);
