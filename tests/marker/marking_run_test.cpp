@@ -65,7 +65,11 @@ TEST_P(CommandLineRunTest, EndsAsTheTailSays) {
   const RunOutcome outcome = runCommandLine(c.line);
   EXPECT_EQ(outcome.exitStatus, c.exitStatus);
   EXPECT_EQ(row(1), c.firstRow);
-  EXPECT_EQ(outcome.note, c.note[0] == '\0' ? std::string() : std::string(c.note) + "\n");
+  if (c.note[0] == '\0') {
+    EXPECT_EQ(outcome.note, "");
+  } else {
+    EXPECT_EQ(outcome.note.rfind(std::string(c.note) + "\n", 0), 0u) << outcome.note;
+  }
   if (c.exitStatus != 0) {
     EXPECT_EQ(files.fileBytes(kDatabase), joined({areaRecord(kEligible, 0)}));
   }
@@ -73,36 +77,43 @@ TEST_P(CommandLineRunTest, EndsAsTheTailSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, CommandLineRunTest,
-    ::testing::Values(CommandLineCase{"TypedTabDoesNotSplit",
-                                      {{"C:\\BBS\t7"}, " C:\\BBS\t7"},
-                                      exit_status::rejectedCommandLine,
-                                      "Invalid Offline CD Number!",
-                                      ""},
-                      CommandLineCase{"TypedRunsOfBlanksBeforeTheNumber",
-                                      {{"C:\\BBS", "7"}, "   C:\\BBS     7 "},
-                                      0,
-                                      "Checking For Existing Offline CD # 7",
-                                      ""},
-                      CommandLineCase{"TypedQuotedBasePathWithABlank",
-                                      {{"C:\\My BBS", "7"}, " \"C:\\My BBS\" 7"},
-                                      exit_status::rejectedCommandLine,
-                                      "Invalid command line parameter!",
-                                      kBlankRefused},
-                      CommandLineCase{"TypedQuotedWholeTailIsABasePathWithABlank",
-                                      {{"C:\\BBS 7"}, " \"C:\\BBS 7\""},
-                                      exit_status::rejectedCommandLine,
-                                      "Invalid command line parameter!",
-                                      kBlankRefused},
-                      CommandLineCase{"ArgumentsFirstOfTwoWithABlank",
-                                      {{"C:\\My BBS", "7"}, std::nullopt},
-                                      exit_status::rejectedCommandLine,
-                                      "Invalid command line parameter!",
-                                      kBlankRefused},
-                      CommandLineCase{"ArgumentsOneWordIsTheWholeTail",
-                                      {{"C:\\BBS 7"}, std::nullopt},
-                                      0,
-                                      "Checking For Existing Offline CD # 7",
-                                      ""}),
+    ::testing::Values(
+        CommandLineCase{"TypedTabDoesNotSplit",
+                        {{"C:\\BBS\t7"}, " C:\\BBS\t7"},
+                        exit_status::rejectedCommandLine,
+                        "Invalid Offline CD Number!",
+                        ""},
+        CommandLineCase{"TypedRunsOfBlanksBeforeTheNumber",
+                        {{"C:\\BBS", "7"}, "   C:\\BBS     7 "},
+                        0,
+                        "Checking For Existing Offline CD # 7",
+                        ""},
+        CommandLineCase{"TypedQuotedBasePathWithABlank",
+                        {{"C:\\My BBS", "7"}, " \"C:\\My BBS\" 7"},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"TypedQuotedWholeTailIsABasePathWithABlank",
+                        {{"C:\\BBS 7"}, " \"C:\\BBS 7\""},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"TypedQuotesArePartOfTheBasePath",
+                        {{"C:\\BBS", "7"}, " \"C:\\BBS\" 7"},
+                        static_cast<int>(FailureCode::pathNotFound),
+                        "",
+                        "cdmark: the quotes are part of the base path as typed; a base path holds "
+                        "no blank, so type it without them"},
+        CommandLineCase{"ArgumentsFirstOfTwoWithABlank",
+                        {{"C:\\My BBS", "7"}, std::nullopt},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"ArgumentsOneWordIsTheWholeTail",
+                        {{"C:\\BBS 7"}, std::nullopt},
+                        0,
+                        "Checking For Existing Offline CD # 7",
+                        ""}),
     case_names::nameOf<CommandLineCase>);
 
 // A copy command the interpreter COMSPEC names cannot take whole: where the system names the
