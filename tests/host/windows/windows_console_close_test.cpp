@@ -38,7 +38,7 @@ TEST_P(ConsoleCloseTest, DuringThePassEndsAsABreakDoes) {
   host::WindowsConsoleControl control;
   control.clear();
   Console closing({fake.terminal, fake.keys, fake.speaker, fake.clock, control});
-  CommandServices commands{closing, runner, files, std::nullopt};
+  CommandServices commands{closing, runner, files, std::nullopt, {}};
   MarkingTool tool(closing, commands);
   ProgramParts parts{closing, [&tool] { tool.closeAllFiles(); }};
 
