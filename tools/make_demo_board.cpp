@@ -66,10 +66,17 @@ int makeBoard(const std::string& board) {
   return 0;
 }
 
+#ifdef _WIN32
+constexpr const char* kUsage =
+    "usage: make-demo-board BOARD\n"
+    "Makes BOARD\\MWORK\\FAREA.DAT, a sample board of 8 areas for trying cdmark; a database\n"
+    "BOARD already holds is replaced and its backup FAREA.002 removed.\n";
+#else
 constexpr const char* kUsage =
     "usage: make-demo-board BOARD\n"
     "Makes BOARD/MWORK/FAREA.DAT, a sample board of 8 areas for trying cdmark; a database\n"
     "BOARD already holds is replaced and its backup FAREA.002 removed.\n";
+#endif
 
 }  // namespace
 
