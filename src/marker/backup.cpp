@@ -53,7 +53,7 @@ bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
 void refuseUnfitExternalCommand(marking_rules::CommandRefusal unfit) {
   using marking_rules::CommandRefusal;
   switch (unfit) {
-    case CommandRefusal::none:
+    case CommandRefusal::none:  // never asked for a command that is fit: taken as too long
     case CommandRefusal::tooLong:
       raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandLength);
     case CommandRefusal::interpreterSyntax:
