@@ -1,17 +1,18 @@
 #include "areadb/area_file_name.h"
 
 #include "failure/run_end.h"
+#include "host/host_words.h"
 
 namespace cdmark {
 namespace {
 
 constexpr char kDosSeparator = '\\';
-constexpr char kShownSeparator = '/';
+constexpr char kShownSeparator = host::kShownPathSeparator;
 
-// A base path that ends in a separator of its own gets no second one.
+// A base path that ends in a separator of its own ("/" or "\\") gets no second one.
 std::string shownBelow(const Text& basePath, std::string_view rest) {
   std::string name = basePath;
-  if (!name.empty() && name.back() != kShownSeparator && name.back() != kDosSeparator) {
+  if (!name.empty() && name.back() != '/' && name.back() != kDosSeparator) {
     name += kShownSeparator;
   }
   return name.append(rest);

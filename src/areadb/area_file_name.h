@@ -27,8 +27,9 @@ Text databaseName(const Text& basePath, std::string_view fileName);
 // The file-area database itself.
 inline Text areaFileName(const Text& basePath) { return databaseName(basePath, kAreaFileName); }
 
-// The same files as messages name them for the user, below the base path as typed:
-// "board/MWORK", "board/MWORK/FAREA.DAT", "board/MWORK/FAREA.002"; none for an empty base path.
+// The same files as messages name them for the user, below the base path as typed and apart by
+// the host's own separator: "board/MWORK", "board/MWORK/FAREA.DAT", "board/MWORK/FAREA.002" on
+// POSIX; none for an empty base path.
 BoardFileWords boardFileWords(const Text& basePath);
 
 }  // namespace cdmark
