@@ -100,6 +100,12 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::viewerDatabaseOpen:
     case FailureLocation::viewerDatabaseSize:
     case FailureLocation::viewerDatabaseRead:
+    case FailureLocation::restoreHold:
+    case FailureLocation::restoreNotARegularFile:
+    case FailureLocation::restoreTemporary:
+    case FailureLocation::restoreAccess:
+    case FailureLocation::restoreWrite:
+    case FailureLocation::restoreCommit:
       return FailureSubject::database;
     case FailureLocation::backupMissing:
     case FailureLocation::backupDiffers:
@@ -110,6 +116,7 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::viewerBackupOpen:
     case FailureLocation::viewerBackupSize:
     case FailureLocation::viewerBackupRead:
+    case FailureLocation::restoreBackupIsDatabase:
       return FailureSubject::backup;
     case FailureLocation::commandStart:
       return FailureSubject::interpreter;

@@ -7,6 +7,7 @@
 #include "areadb/record_reads.h"
 #include "failure/dos_error_map.h"
 #include "failure/run_end.h"
+#include "host/read_fully.h"
 
 namespace cdmark::farea {
 namespace {
@@ -92,6 +93,22 @@ std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& b
   return std::nullopt;
 }
 
+std::vector<std::uint8_t> BoardFile::readPartialRecord() {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(partialRecordBytes_));
+  const auto read =
+      host::readFullyAt(files_, file_.handle(), area_layout::recordOffset(areaCount_ + 1), bytes);
+  if (!read.ok()) failWith(read.error(), sites_.read);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(read.value(), bytes.size())),
+            bytes.end(), std::uint8_t{0});
+  return bytes;
+}
+
+host::FileFacts BoardFile::facts() {
+  const auto facts = files_.facts(file_.handle());
+  if (!facts.ok()) failWith(facts.error(), sites_.size);
+  return facts.value();
+}
+
 void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {
   record_reads::readRecordsAt(files_, file_.handle(), first, records, sites_.read);
 }
@@ -100,8 +117,8 @@ void BoardFile::forEachArea(const std::function<void(std::int64_t, const AreaRec
   std::vector<AreaRecord> chunk(
       static_cast<std::size_t>(std::min<std::int64_t>(areaCount_, kRecordsPerRead)));
   for (std::int64_t first = 1; first <= areaCount_; first += kRecordsPerRead) {
-    const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
     const std::span<AreaRecord> records(chunk.data(), count);
     readAreas(first, records);
     for (std::size_t i = 0; i < count; ++i) visit(first + static_cast<std::int64_t>(i), records[i]);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
@@ -49,6 +50,15 @@ class BoardFile {
 
   // Every area from 1 to areaCount, in order, read many records at a time.
   void forEachArea(const std::function<void(std::int64_t n, const AreaRecord&)>& visit);
+
+  // The bytes after the last whole record, as many as the opening measured: zero bytes where
+  // the file has shrunk since.
+  std::vector<std::uint8_t> readPartialRecord();
+  // Which file this is, its kind and its size now.
+  host::FileFacts facts();
+  // The handle the file is read through, for a caller that must name this very file to the
+  // file services (as the model of a copy's access rights).
+  host::FileHandle handle() const { return file_.handle(); }
 
  private:
   struct Sites {
