@@ -1,6 +1,7 @@
-// farea restore on boards made in the test, over the real file system: FAREA.002 put back when
-// it is this FAREA.DAT from before a run, with what was taken off which CD; every refusal with
-// its reason and status, FAREA.DAT, FAREA.002 and MWORK left byte for byte as they were.
+// farea restore on boards made in the test, over the real POSIX file system: FAREA.002 put
+// back when it is this FAREA.DAT from before a run, with what was taken off which CD; every
+// refusal with its reason and status, FAREA.DAT, FAREA.002 and MWORK left byte for byte as they
+// were.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
