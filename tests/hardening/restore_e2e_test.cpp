@@ -1,15 +1,16 @@
 // The real farea restore after real cdmark runs, with no seam between it and the host: the
 // board given back byte for byte and marked again by the next run; a run waiting at its
-// question holds the board against it; and, under strace, every system call the restore
-// makes refused on its k-th call (once, then from then on) or the process killed there. Each
-// time FAREA.DAT is the database as it was or the backup whole, FAREA.002 is as it was, and no
-// temporary outlives a restore that ends.
+// question holds the board against it; and, under strace and libfiu's wrappers, every system
+// call the restore makes refused on its k-th call (once, then from then on) or the process
+// killed there. Each time FAREA.DAT is the database as it was or the backup whole, FAREA.002
+// is as it was, and no temporary outlives a restore that ends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -51,14 +52,21 @@ struct FareaEnd {
   int signal = 0;   // the signal that ended it
   std::string out;
   std::string err;
-  std::string trace;  // what strace wrote, when it ran under strace
+  std::string faultLog;  // what the fault tool wrote of the faults it made
 };
 
-// The real farea with `words`, behind `wrapper` (strace and its options) when given; standard
-// input from /dev/null, as under cron.
-FareaEnd runFarea(const std::vector<std::string>& wrapper, const std::vector<std::string>& words) {
+// What farea runs behind: strace or an environment that preloads a fault library, and the file
+// in which that tool tells of the faults it made.
+struct Wrapper {
+  std::vector<std::string> argv;
+  fs::path faultLog;
+};
+
+// The real farea with `words`, behind `wrapper` when given; standard input from /dev/null and
+// a session of its own, as under cron.
+FareaEnd runFarea(const Wrapper& wrapper, const std::vector<std::string>& words) {
   const ScopedTempDir scratch;
-  std::vector<std::string> argv = wrapper;
+  std::vector<std::string> argv = wrapper.argv;
   argv.push_back(CDMARK_FAREA_BINARY);
   argv.insert(argv.end(), words.begin(), words.end());
   std::vector<char*> pointers;
@@ -82,24 +90,23 @@ FareaEnd runFarea(const std::vector<std::string>& wrapper, const std::vector<std
   ::waitpid(child, &wstatus, 0);
   FareaEnd end;
   if (WIFEXITED(wstatus)) end.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) end.signal = WTERMSIG(wstatus);
   end.out = contentsOf(out);
   end.err = contentsOf(err);
-  // strace reports the tracee's end as its own: a killed tracee shows in the trace.
-  if (wrapper.size() > 4) end.trace = contentsOf(wrapper[4]);
-  if (end.trace.find("+++ killed by SIGKILL") != std::string::npos) {
+  if (!wrapper.faultLog.empty()) end.faultLog = contentsOf(wrapper.faultLog);
+  // strace ends as its tracee did; a killed tracee shows in the trace too.
+  if (end.faultLog.find("+++ killed by SIGKILL") != std::string::npos) {
     end.status = -1;
     end.signal = SIGKILL;
   }
   return end;
 }
 
-std::vector<std::string> underStrace(const fs::path& trace, const std::string& syscall,
-                                     const std::string& injection) {
-  return {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0",
-          kStrace,        "-o",
-          trace.string(), "-qq",
-          "-e",           "trace=" + syscall,
-          "-e",           "inject=" + syscall + ":" + injection};
+Wrapper underStrace(const fs::path& trace, const std::string& syscall,
+                    const std::string& injection) {
+  return {{"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", kStrace, "-o", trace.string(), "-qq",
+           "-e", "trace=" + syscall, "-e", "inject=" + syscall + ":" + injection},
+          trace};
 }
 
 // A board after a real run of cdmark that marked it, FAREA.002 the run's own backup.
@@ -254,7 +261,7 @@ TEST_P(RestoreFaultE2eTest, FareaDatIsWholeOldOrWholeNew) {
           underStrace(trace, fault.syscall,
                       std::string(fault.injection) + ":when=" + std::to_string(k) + repeat),
           {"restore", marked.board.basePath()});
-      const bool wasMet = end.trace.find("INJECTED") != std::string::npos || end.signal != 0;
+      const bool wasMet = end.faultLog.find("INJECTED") != std::string::npos || end.signal != 0;
       ++runs;
       if (wasMet) ++met;
       ++ends[end.signal != 0 ? "killed" : "exit " + std::to_string(end.status)];
@@ -303,6 +310,82 @@ INSTANTIATE_TEST_SUITE_P(Calls, RestoreFaultE2eTest,
                                          CallFault{"KilledAtTheRename", "rename", "signal=SIGKILL"},
                                          CallFault{"KilledAtAClose", "close", "signal=SIGKILL"}),
                          [](const testing::TestParamInfo<CallFault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- libfiu's wrappers failing the k-th call of a kind ---------------------------------------
+
+#ifdef CDMARK_FIU_SHIM
+constexpr const char* kNthCallShim = CDMARK_FIU_SHIM;
+constexpr const char* kFiuWrappers = CDMARK_FIU_POSIX_PRELOAD;
+#else
+constexpr const char* kNthCallShim = nullptr;
+constexpr const char* kFiuWrappers = nullptr;
+#endif
+
+struct FiuPoint {
+  const char* name;
+  const char* point;  // libfiu's name for the wrapped call
+  int hostError;      // 0 where the point cuts a transfer short instead
+};
+
+void PrintTo(const FiuPoint& point, std::ostream* out) { *out << point.name; }
+
+class RestoreFiuE2eTest : public testing::TestWithParam<FiuPoint> {
+ protected:
+  void SetUp() override {
+    if (kUnderAddressSanitizer) {
+      GTEST_SKIP() << "libfiu's wrappers cannot be preloaded ahead of AddressSanitizer's runtime";
+    }
+    if (kNthCallShim == nullptr) GTEST_SKIP() << "libfiu is not installed";
+  }
+};
+
+TEST_P(RestoreFiuE2eTest, FareaDatIsWholeOldOrWholeNew) {
+  const FiuPoint& point = GetParam();
+  const ScopedTempDir ranIn;
+  const MarkedBoard ran(ranIn);
+  ASSERT_TRUE(ran.ok);
+  int met = 0;
+  for (const bool fromThenOn : {false, true}) {
+    for (int k = 1; k <= kMostCalls; ++k) {
+      const ScopedTempDir scratch;
+      const MarkedBoard marked(scratch, ran);
+      const fs::path log = scratch.path() / "met";
+      // The shim enables its point from its constructor, after the wrappers are set up.
+      const Wrapper wrapper{
+          {"/usr/bin/env", std::string("LD_PRELOAD=") + kNthCallShim + " " + kFiuWrappers,
+           std::string("CDMARK_FIU_POINT=") + point.point, "CDMARK_FIU_NTH=" + std::to_string(k),
+           "CDMARK_FIU_ERRNO=" + std::to_string(point.hostError),
+           std::string("CDMARK_FIU_REPEAT=") + (fromThenOn ? "1" : "0"),
+           "CDMARK_FIU_MET=" + log.string()},
+          log};
+      const FareaEnd end = runFarea(wrapper, {"restore", marked.board.basePath()});
+      const bool wasMet = !end.faultLog.empty();
+      if (wasMet) ++met;
+      for (const std::string& problem : judge(marked, end, false)) {
+        ADD_FAILURE() << point.name << " call " << k << (fromThenOn ? "+" : "") << ": " << problem
+                      << "\n"
+                      << end.err;
+      }
+      if (!wasMet) break;
+      ASSERT_LT(k, kMostCalls) << point.name << ": still met at call " << k;
+    }
+  }
+  EXPECT_GT(met, 0) << "the restore never called " << point.point;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RestoreFiuE2eTest,
+                         testing::Values(FiuPoint{"OpenEIO", "posix/io/oc/open", EIO},
+                                         FiuPoint{"PreadEIO", "posix/io/rw/pread", EIO},
+                                         FiuPoint{"PreadInPieces", "posix/io/rw/pread/reduce", 0},
+                                         FiuPoint{"PwriteEIO", "posix/io/rw/pwrite", EIO},
+                                         FiuPoint{"PwriteENOSPC", "posix/io/rw/pwrite", ENOSPC},
+                                         FiuPoint{"PwriteCutShort", "posix/io/rw/pwrite/reduce", 0},
+                                         FiuPoint{"FsyncEIO", "posix/io/sync/fsync", EIO},
+                                         FiuPoint{"RenameEIO", "posix/io/dir/rename", EIO},
+                                         FiuPoint{"CloseEIO", "posix/io/oc/close", EIO}),
+                         [](const testing::TestParamInfo<FiuPoint>& info) {
                            return std::string(info.param.name);
                          });
 
