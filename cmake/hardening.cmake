@@ -5,8 +5,12 @@
 # so the build's own optimisation and debug settings stay as they are.
 option(CDMARK_HARDENING "Build optimised programs with Debian's hardening flags" ON)
 
+# Sanitizer and fuzzing builds go without: fortified functions would check before the
+# sanitizers could, and hide what they are there to find.
 set(CDMARK_HARDENED OFF)
-if(NOT CDMARK_HARDENING OR WIN32 OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+if(NOT CDMARK_HARDENING OR WIN32 OR CDMARK_FUZZ
+   OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+   OR "${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize")
   return()
 endif()
 
