@@ -1,7 +1,8 @@
 #pragma once
 // One of a board's database files opened for reading only: FAREA.DAT, or the backup FAREA.002
 // that cdmark makes before it changes a record. Nothing here creates, changes or locks a file,
-// so a board can be looked at while its own software runs. The names are built, and mapped onto
+// so a board can be looked at while its own software runs (restore, which writes, takes its
+// lock and makes its new file elsewhere). The names are built, and mapped onto
 // the host, exactly as cdmark builds and maps them. A file that cannot be opened, measured or
 // read ends the run through the failure report, at the places of its kind.
 
@@ -56,9 +57,6 @@ class BoardFile {
   std::vector<std::uint8_t> readPartialRecord();
   // Which file this is, its kind and its size now.
   host::FileFacts facts();
-  // The handle the file is read through, for a caller that must name this very file to the
-  // file services (as the model of a copy's access rights).
-  host::FileHandle handle() const { return file_.handle(); }
 
  private:
   struct Sites {
