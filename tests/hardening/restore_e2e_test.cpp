@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/cdmark_run.h"
@@ -179,6 +181,37 @@ TEST(RestoreE2eTest, ARunWaitingAtItsQuestionHoldsTheBoardAgainstARestore) {
       << restore.err;
   EXPECT_EQ(finished.end, e2e::ProcessEnd::exitedWith(1)) << finished;
   EXPECT_EQ(marked.board.database(), marked.marked);
+  EXPECT_EQ(marked.board.backup(), marked.original);
+}
+
+// The other way about: a run started while a restore works (held up at its rename) is refused
+// with failure 70 and touches nothing; the restore then completes.
+TEST(RestoreE2eTest, ARunStartedDuringARestoreIsRefused) {
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ScopedTempDir scratch;
+  MarkedBoard marked(scratch);
+  ASSERT_TRUE(marked.ok);
+  const fs::path trace = scratch.path() / "trace";
+  FareaEnd restore;
+  const Wrapper heldUp{
+      {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", kStrace, "-o", trace.string(), "-qq", "-e",
+       "trace=flock,rename", "-e", "inject=rename:delay_enter=3000000"},
+      trace};
+  std::thread restoring([&] { restore = runFarea(heldUp, {"restore", marked.board.basePath()}); });
+  // The trace shows the lock taken well before the rename is reached.
+  const auto deadline = std::chrono::steady_clock::now() + e2e::kPatience;
+  while (contentsOf(trace).find("LOCK_EX|LOCK_NB)") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  e2e::RunSetup setup = runOver(marked.board);
+  setup.standardInputPiped = "y\n";
+  const e2e::FinishedRun run = e2e::runToEnd(setup);
+  restoring.join();
+
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(70)) << run;
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(marked.board.database(), marked.original);
   EXPECT_EQ(marked.board.backup(), marked.original);
 }
 
