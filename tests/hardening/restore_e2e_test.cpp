@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,24 +122,31 @@ struct MarkedBoard {
     marked = board.database().value_or(Bytes());
     ok = run.end == e2e::ProcessEnd::exitedWith(0) && board.backup() == original &&
          marked == fullyMarked(original, kRealRunCd);
+    if (!ok) {
+      std::ostringstream shown;
+      shown << "the run that marks the board did not mark it as it should:\n" << run;
+      why = shown.str();
+    }
   }
   // The same files as `ran` left them, laid again below `scratch`.
   MarkedBoard(const ScopedTempDir& scratch, const MarkedBoard& ran)
       : original(ran.original),
         board(scratch.path(), {ran.marked, ran.original}),
         marked(ran.marked),
-        ok(ran.ok) {}
+        ok(ran.ok),
+        why(ran.why) {}
 
   Bytes original;
   RealBoard board;
   Bytes marked;
   bool ok = false;
+  std::string why;  // when not ok
 };
 
 TEST(RestoreE2eTest, AfterARealRunTheBoardComesBackAndTheNextRunMarksItAgain) {
   const ScopedTempDir scratch;
   MarkedBoard marked(scratch);
-  ASSERT_TRUE(marked.ok);
+  ASSERT_TRUE(marked.ok) << marked.why;
 
   const FareaEnd restore = runFarea({}, {"restore", marked.board.basePath()});
 
@@ -165,7 +173,7 @@ TEST(RestoreE2eTest, AfterARealRunTheBoardComesBackAndTheNextRunMarksItAgain) {
 TEST(RestoreE2eTest, ARunWaitingAtItsQuestionHoldsTheBoardAgainstARestore) {
   const ScopedTempDir scratch;
   MarkedBoard marked(scratch);
-  ASSERT_TRUE(marked.ok);
+  ASSERT_TRUE(marked.ok) << marked.why;
   e2e::RunSetup setup = runOver(marked.board);
   e2e::CdmarkRun run(setup);
   // Every area of the marked board carries the CD now: the run asks.
@@ -190,7 +198,7 @@ TEST(RestoreE2eTest, ARunStartedDuringARestoreIsRefused) {
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const ScopedTempDir scratch;
   MarkedBoard marked(scratch);
-  ASSERT_TRUE(marked.ok);
+  ASSERT_TRUE(marked.ok) << marked.why;
   const fs::path trace = scratch.path() / "trace";
   FareaEnd restore;
   const Wrapper heldUp{
@@ -280,7 +288,7 @@ TEST_P(RestoreFaultE2eTest, FareaDatIsWholeOldOrWholeNew) {
   // One real run makes the board every restore below starts from.
   const ScopedTempDir ranIn;
   const MarkedBoard ran(ranIn);
-  ASSERT_TRUE(ran.ok);
+  ASSERT_TRUE(ran.ok) << ran.why;
   const bool kills = std::string(fault.injection).find("SIGKILL") != std::string::npos;
   int runs = 0;
   int met = 0;
@@ -378,7 +386,7 @@ TEST_P(RestoreFiuE2eTest, FareaDatIsWholeOldOrWholeNew) {
   const FiuPoint& point = GetParam();
   const ScopedTempDir ranIn;
   const MarkedBoard ran(ranIn);
-  ASSERT_TRUE(ran.ok);
+  ASSERT_TRUE(ran.ok) << ran.why;
   int met = 0;
   for (const bool fromThenOn : {false, true}) {
     for (int k = 1; k <= kMostCalls; ++k) {
