@@ -15,7 +15,7 @@ namespace {
 using record_reads::kRecordsPerRead;
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 }  // namespace
@@ -84,11 +84,16 @@ bool backupIsTheDatabase(host::FileSystem& files, const Text& basePath) {
          identityOf(files, database, FailureLocation::viewerDatabaseSize);
 }
 
-std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
-                                          BoardFileKind kind) {
+std::optional<Failure> openingFailure(host::FileSystem& files, const Text& basePath,
+                                      BoardFileKind kind) {
   const auto opened =
       files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
-  if (!opened.ok()) return failureForDosError(opened.error().code);
+  if (!opened.ok()) {
+    const FailureLocation site = kind == BoardFileKind::database
+                                     ? FailureLocation::viewerDatabaseOpen
+                                     : FailureLocation::viewerBackupOpen;
+    return Failure{failureForDosError(opened.error().code), site, opened.error().cause};
+  }
   files.close(opened.value());
   return std::nullopt;
 }

@@ -9,7 +9,7 @@ namespace cdmark::farea {
 namespace {
 
 [[noreturn]] void failWith(const host::DosError& error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "failure/escaped_text.h"
 #include "failure/failure_words.h"
 
 namespace cdmark::farea {
@@ -45,16 +46,17 @@ Place placeOf(FailureLocation location) {
   return {"name", "the files"};
 }
 
-// Past the lock, where a restore has a database it could change.
-bool isRestoreSiteAfterTheLock(FailureLocation location) {
+bool isRestoreSite(FailureLocation location) {
   const auto number = static_cast<std::uint32_t>(location);
-  return number > static_cast<std::uint32_t>(FailureLocation::restoreHold) &&
+  return number >= static_cast<std::uint32_t>(FailureLocation::restoreHold) &&
          number <= static_cast<std::uint32_t>(FailureLocation::restoreCommit);
 }
 
-// What a restore that ends at `location` leaves: up to the rename, the database as it was; the
-// rename done but not made durable, either database, which farea diff tells apart.
+// What a restore that ends at `location` leaves: before it holds the board, nothing it could
+// change; up to the rename, the database as it was; the rename done but not made durable,
+// either database, which farea diff tells apart.
 std::string_view restoreOutcome(FailureLocation location) {
+  if (location == FailureLocation::restoreHold) return "; nothing was restored";
   if (location == FailureLocation::restoreCommit) {
     return "; FAREA.DAT is as it was, or restored if the failure came after the rename "
            "(farea diff tells which)";
@@ -63,33 +65,22 @@ std::string_view restoreOutcome(FailureLocation location) {
 }
 
 // The reasons are those of the failure table both programs share; the backup's absence gets a
-// word on where the backup comes from, a board held by another a word on who holds it, and a
-// restore what it left.
-std::string reasonFor(FailureCode code, FailureLocation location, const std::string& file) {
-  std::string reason = failureReason(code, file);
-  if (location == FailureLocation::restoreBackupIsDatabase) {
-    reason =
-        "FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), "
-        "no copy of it";
-  } else if (location == FailureLocation::restoreNotARegularFile) {
-    reason = "FAREA.DAT or FAREA.002 is no ordinary file (a device, a pipe or a directory)";
-  }
-  if (code == FailureCode::fileNotFound && file == "FAREA.002") {
+// word on where the backup comes from, and a restore what it left.
+std::string reasonFor(const Failure& failure, const std::string& file) {
+  std::string reason = failureReason(failure, file);
+  if (failure.code == FailureCode::fileNotFound && file == "FAREA.002") {
     reason += "; cdmark makes it when it marks the board";
   }
-  if (location == FailureLocation::restoreHold && code == FailureCode::permissionDenied) {
-    reason += " (a cdmark run, or the board's software, may be at it); nothing was restored";
-  }
-  if (isRestoreSiteAfterTheLock(location)) reason += restoreOutcome(location);
+  if (isRestoreSite(failure.location)) reason += restoreOutcome(failure.location);
   return reason;
 }
 
 }  // namespace
 
-std::string failureMessage(const Failure& failure, const Text& basePath) {
+std::string failureMessage(const Failure& failure, const Text& basePath, bool utf8) {
   const Place place = placeOf(failure.location);
-  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " + basePath +
-         ": " + reasonFor(failure.code, failure.location, place.file) + " (" +
+  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " +
+         escaped(basePath, utf8) + ": " + reasonFor(failure, place.file) + " (" +
          failureReportText(failure.code, failure.location) + ")";
 }
 

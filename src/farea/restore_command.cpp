@@ -27,7 +27,8 @@ constexpr const char* kNothingRestored = "; nothing was restored";
 host::FileGuard holdTheBoard(host::FileSystem& files, const Text& basePath) {
   const host::HostResult<host::FileHandle> held = files.openExclusive(areaFileName(basePath));
   if (!held.ok()) {
-    raiseFailure(failureForDosError(held.error().code), FailureLocation::restoreHold);
+    raiseFailure(failureForDosError(held.error().code), FailureLocation::restoreHold,
+                 held.error().cause);
   }
   return {files, held.value()};
 }

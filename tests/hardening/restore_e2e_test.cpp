@@ -184,7 +184,7 @@ TEST(RestoreE2eTest, ARunWaitingAtItsQuestionHoldsTheBoardAgainstARestore) {
   const e2e::FinishedRun finished = run.finish();
 
   EXPECT_EQ(restore.status, 70) << restore.err;
-  EXPECT_NE(restore.err.find("a cdmark run, or the board's software, may be at it"),
+  EXPECT_NE(restore.err.find("a cdmark run, or another program that takes the same lock"),
             std::string::npos)
       << restore.err;
   EXPECT_EQ(finished.end, e2e::ProcessEnd::exitedWith(1)) << finished;

@@ -317,8 +317,8 @@ TEST_F(FareaRestoreTest, RefusesWhileAnotherHoldsTheBoard) {
   EXPECT_EQ(result.status, 70) << result.err;
   EXPECT_EQ(result.err,
             "farea: cannot lock FAREA.DAT below " + board.base() +
-                ": another program holds the file, or access is denied (a cdmark run, or the "
-                "board's software, may be at it); nothing was restored (Error 70 at pgm-ctr: "
+                ": a cdmark run, or another program that takes the same lock (the board's "
+                "software, say), holds FAREA.DAT; nothing was restored (Error 70 at pgm-ctr: "
                 "620)\n");
   EXPECT_EQ(board.databaseBytes(), database);
   EXPECT_EQ(contentsOf(board.backup()), backupBytes);
