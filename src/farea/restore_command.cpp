@@ -9,6 +9,7 @@
 #include "areadb/area_file_name.h"
 #include "areadb/record_reads.h"
 #include "failure/dos_error_map.h"
+#include "failure/escaped_text.h"
 #include "failure/run_end.h"
 #include "farea/area_ranges.h"
 #include "farea/board_file.h"
@@ -149,9 +150,10 @@ std::string numberedAreas(const std::vector<std::int64_t>& numbers) {
   return (numbers.size() == 1 ? "area " : "areas ") + areaRanges(numbers);
 }
 
-void tellWhatWasDone(const Text& basePath, const std::vector<UndoneArea>& undone,
+// `base` is the base path as it is shown: escaped where a byte of it would act on a terminal.
+void tellWhatWasDone(const std::string& base, const std::vector<UndoneArea>& undone,
                      std::string& out) {
-  out += "Restored FAREA.DAT below " + basePath +
+  out += "Restored FAREA.DAT below " + base +
          " from FAREA.002: " + areasOf(static_cast<std::int64_t>(undone.size())) +
          " put back as they were before the run.\n";
   const auto takenOff = areasTakenOffByCd(undone);
@@ -163,8 +165,8 @@ void tellWhatWasDone(const Text& basePath, const std::vector<UndoneArea>& undone
            numberedAreas(others) + ".\n";
   }
   for (const auto& [cd, areas] : takenOff) {
-    out += "To mark them again: cdmark " + basePath + " " + std::to_string(cd) + "   (farea plan " +
-           basePath + " " + std::to_string(cd) + " shows what it would do)\n";
+    out += "To mark them again: cdmark " + base + " " + std::to_string(cd) + "   (farea plan " +
+           base + " " + std::to_string(cd) + " shows what it would do)\n";
   }
   out += "FAREA.002 is kept as it is.\n";
 }
@@ -179,12 +181,12 @@ int restoreBackup(host::FileSystem& files, const Text& basePath, bool utf8, std:
   checkTheFiles(database, backup);
   checkTheSizes(database, backup, err);
   if (checkTheRecords(database, backup, utf8, err).undone().empty()) {
-    out += "FAREA.DAT below " + basePath +
+    out += "FAREA.DAT below " + escaped(basePath, utf8) +
            " is the same as FAREA.002: there is no run to undo, and nothing was changed.\n";
     return farea_exit_status::success;
   }
-  tellWhatWasDone(basePath, writeTheBackupBack(files, basePath, hold, database, backup, utf8, err),
-                  out);
+  tellWhatWasDone(escaped(basePath, utf8),
+                  writeTheBackupBack(files, basePath, hold, database, backup, utf8, err), out);
   return farea_exit_status::success;
 }
 

@@ -187,6 +187,22 @@ TEST_F(FareaRestoreTest, FindsTheNamesInAnyCaseAndKeepsTheirSpelling) {
   EXPECT_EQ(contentsOf(mwork / "farea.dat"), backupBytes);
 }
 
+// A base path holding a control byte is told escaped, never sent to the terminal as it is.
+TEST(FareaRestoreNameTest, AControlByteInTheBasePathIsToldEscaped) {
+  TestBoard board("B\x1b[2J");
+  const std::vector<AreaRecord> before = boardBeforeTheRun();
+  board.writeBackup(before);
+  board.writeDatabase(markedOn(before, kCd));
+
+  const FareaResult result = runFareaWords({"restore", board.base()});
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("B\\e[2J from FAREA.002"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("cdmark " + board.root().string() + "/B\\e[2J 7"), std::string::npos)
+      << result.out;
+}
+
 // --- Refusals ---------------------------------------------------------------------------------
 
 struct RefusalCase {
