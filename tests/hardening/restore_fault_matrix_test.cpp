@@ -111,11 +111,10 @@ std::vector<std::string> judge(const RestoreBoard& board, const HostFault& fault
 
   // A close refused is let go, a read in pieces read on, and a write that moved part of its
   // bytes continued (a piece shorter than the cut is no cut at all): the restore may complete.
-  const bool mayComplete = !met || fault.kind == FileCall::close ||
-                           fault.effect == FaultEffect::readInPieces ||
-                           fault.effect == FaultEffect::partOfRecord ||
-                           fault.effect == FaultEffect::partThenNothing ||
-                           fault.effect == FaultEffect::partThenError;
+  const bool mayComplete =
+      !met || fault.kind == FileCall::close || fault.effect == FaultEffect::readInPieces ||
+      fault.effect == FaultEffect::partOfRecord || fault.effect == FaultEffect::partThenNothing ||
+      fault.effect == FaultEffect::partThenError;
   if (run.status == 0) {
     if (!restored) problems.push_back("exit status 0, FAREA.DAT not restored");
     if (!mayComplete) problems.push_back("completed though the fault should end it");
