@@ -72,7 +72,7 @@ std::map<std::int16_t, std::vector<std::int64_t>> areasTakenOffByCd(
     const std::vector<UndoneArea>& undone) {
   std::map<std::int16_t, std::vector<std::int64_t>> byCd;
   for (const UndoneArea& area : undone) {
-    if (area.offlineNow && !area.offlineBefore) byCd[area.offlineCdNow].push_back(area.number);
+    if (area.markedByARun()) byCd[area.offlineCdNow].push_back(area.number);
   }
   return byCd;
 }
@@ -80,7 +80,7 @@ std::map<std::int16_t, std::vector<std::int64_t>> areasTakenOffByCd(
 std::vector<std::int64_t> otherUndoneAreas(const std::vector<UndoneArea>& undone) {
   std::vector<std::int64_t> others;
   for (const UndoneArea& area : undone) {
-    if (!(area.offlineNow && !area.offlineBefore)) others.push_back(area.number);
+    if (!area.markedByARun()) others.push_back(area.number);
   }
   return others;
 }

@@ -29,6 +29,9 @@ struct UndoneArea {
   std::int16_t offlineCdNow = 0;
   bool offlineNow = false;
   bool offlineBefore = false;
+
+  // What a run does to an area: offline now, not before.
+  bool markedByARun() const { return offlineNow && !offlineBefore; }
 };
 
 class PreRunCopyCheck {

@@ -55,7 +55,7 @@ struct RestoreRun {
   int status = -1;
 };
 
-void runRestore(RestoreRun& run, const RestoreBoard& board) {
+void layBoard(RestoreRun& run, const RestoreBoard& board) {
   run.files.addDirectory("C:\\BBS\\MWORK");
   run.files.setFile(kDatabase, board.database);
   run.files.setFile(kBackup, board.backup);
@@ -149,7 +149,7 @@ TEST(RestoreFaultMatrixTest, NoHostFaultLeavesFareaDatOtherThanWholeOldOrWholeNe
   for (const HostFault& fault : faultCatalogue()) {
     for (int k = 1; k <= kMostCallsOfAKind; ++k) {
       RestoreRun run;
-      runRestore(run, board);
+      layBoard(run, board);
       inject(run.files, fault, k, kDatabase);
       run.status = farea::runFarea({"restore", kBase}, run.files, {}, run.output);
       const bool wasMetNow = wasMet(run.files, fault, k);
