@@ -33,6 +33,10 @@ constexpr WordsRow byCause(Cause cause, std::string_view words, std::string_view
 constexpr WordsRow byPlace(Place location, std::string_view words, std::string_view reason) {
   return {location, std::nullopt, Cause::unnamed, words, reason};
 }
+constexpr WordsRow byPlaceAndCause(Place location, Cause cause, std::string_view words,
+                                   std::string_view reason) {
+  return {location, std::nullopt, cause, words, reason};
+}
 constexpr WordsRow byPlaceAndCode(Place location, Code code, std::string_view words,
                                   std::string_view reason) {
   return {location, code, Cause::unnamed, words, reason};
@@ -128,6 +132,12 @@ constexpr std::array kWordsTable = {
             "copy of it"),
     byPlace(Place::restoreNotARegularFile, "not an ordinary file",
             "FAREA.DAT or FAREA.002 is no ordinary file (a device, a pipe or a directory)"),
+    byPlaceAndCause(Place::restoreTemporary, Cause::permissionDenied, "may not write in MWORK",
+                    "the user may not make a file in MWORK, where the new FILE is written before "
+                    "it takes the old one's place"),
+    byPlaceAndCause(Place::restoreCommit, Cause::permissionDenied, "may not rename in MWORK",
+                    "the user may not rename files in MWORK, where the new FILE takes the old "
+                    "one's place"),
 };
 
 // A place says most, a cause next, a code least: a row that fits by place and code is closer

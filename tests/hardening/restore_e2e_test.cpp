@@ -192,6 +192,35 @@ TEST(RestoreE2eTest, ARunWaitingAtItsQuestionHoldsTheBoardAgainstARestore) {
   EXPECT_EQ(marked.board.backup(), marked.original);
 }
 
+// A user who may read the board but not write in MWORK: the restore says so, and nothing
+// changes.
+TEST(RestoreE2eTest, AUserWhoMayNotWriteInMworkIsToldSo) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run the restore as another user";
+  }
+  const ScopedTempDir scratch;
+  MarkedBoard marked(scratch);
+  ASSERT_TRUE(marked.ok) << marked.why;
+  for (fs::path dir = marked.board.workDirectory(); dir != scratch.path().parent_path();
+       dir = dir.parent_path()) {
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  }
+  for (const char* name : {"FAREA.DAT", "FAREA.002"}) {
+    fs::permissions(marked.board.workDirectory() / name, fs::perms::others_read,
+                    fs::perm_options::add);
+  }
+
+  const FareaEnd restore =
+      runFarea({{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {}},
+               {"restore", marked.board.basePath()});
+
+  EXPECT_EQ(restore.status, 75) << restore.err;
+  EXPECT_NE(restore.err.find("the user may not make a file in MWORK"), std::string::npos)
+      << restore.err;
+  EXPECT_EQ(marked.board.database(), marked.marked);
+  EXPECT_TRUE(marked.board.strayFiles().empty());
+}
+
 // The other way about: a run started while a restore works (held up at its rename) is refused
 // with failure 70 and touches nothing; the restore then completes.
 TEST(RestoreE2eTest, ARunStartedDuringARestoreIsRefused) {
