@@ -203,6 +203,22 @@ TEST(FareaRestoreNameTest, AControlByteInTheBasePathIsToldEscaped) {
       << result.out;
 }
 
+// A FAREA.DAT that is a symbolic link is replaced by the restored file, never written through,
+// as a backup never is: the file it led to keeps what it held.
+TEST_F(FareaRestoreTest, ADatabaseThatIsASymbolicLinkIsReplacedNotWrittenThrough) {
+  const fs::path elsewhere = board.root() / "elsewhere.dat";
+  fs::rename(board.database(), elsewhere);
+  fs::create_symlink(elsewhere, board.database());
+  const std::string marked = contentsOf(elsewhere);
+
+  const FareaResult result = runFareaWords({"restore", board.base()});
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(fs::is_symlink(board.database()));
+  EXPECT_EQ(board.databaseBytes(), backupBytes);
+  EXPECT_EQ(contentsOf(elsewhere), marked);
+}
+
 // --- Refusals ---------------------------------------------------------------------------------
 
 struct RefusalCase {
