@@ -1,9 +1,11 @@
 // The real farea restore after real cdmark runs, with no seam between it and the host: the
 // board given back byte for byte and marked again by the next run; a run waiting at its
-// question holds the board against it; and, under strace and libfiu's wrappers, every system
-// call the restore makes refused on its k-th call (once, then from then on) or the process
-// killed there. Each time FAREA.DAT is the database as it was or the backup whole, FAREA.002
-// is as it was, and no temporary outlives a restore that ends.
+// question holds the board against it, and a restore holds it against a run; a user who may
+// not write in MWORK is told so; under strace and libfiu's wrappers, every system call the
+// restore makes refused on its k-th call (once, then from then on) or the process killed there;
+// and the kill shim stopping it part-way through its write. Each time FAREA.DAT is the database
+// as it was or the backup whole, FAREA.002 is as it was, and no temporary outlives a restore
+// that ends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -382,6 +384,32 @@ INSTANTIATE_TEST_SUITE_P(Calls, RestoreFaultE2eTest,
                          [](const testing::TestParamInfo<CallFault>& info) {
                            return std::string(info.param.name);
                          });
+
+// --- Killed part-way through its write, by the kill shim -------------------------------------
+
+// One area, so that the new database goes out in one write of a whole record, which the shim
+// kills after letting some of its bytes through (as a power cut might) or none.
+TEST(RestoreKillE2eTest, KilledPartWayThroughItsWriteTheRestoreLeavesTheOldDatabase) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the shim cannot be preloaded ahead of ASan";
+  const Bytes before = areaRecord(1, kFlagBit1, 0);
+  const Bytes marked = fullyMarked(before, kRealRunCd);
+  for (const char* torn : {"0", "1000", "4095", "-1"}) {
+    const ScopedTempDir scratch;
+    const RealBoard board(scratch.path(), {marked, before});
+    const FareaEnd killed =
+        runFarea({{"/usr/bin/env", std::string("LD_PRELOAD=") + CDMARK_KILL_SHIM,
+                   "CDMARK_KILL_AT_WRITE=1", std::string("CDMARK_KILL_TORN_BYTES=") + torn},
+                  {}},
+                 {"restore", board.basePath()});
+    EXPECT_EQ(killed.signal, SIGKILL) << torn << ": " << killed.err;
+    EXPECT_EQ(board.database(), marked) << torn;
+    EXPECT_EQ(board.backup(), before) << torn;
+    EXPECT_TRUE(board.strayFiles().empty()) << torn;
+    const FareaEnd again = runFarea({}, {"restore", board.basePath()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(board.database(), before) << torn;
+  }
+}
 
 // --- libfiu's wrappers failing the k-th call of a kind ---------------------------------------
 
