@@ -32,7 +32,9 @@ const CommandShape* shapeOf(std::string_view word) {
   return nullptr;
 }
 
-bool isHelp(std::string_view word) { return word == "--help" || word == "-h" || word == "help"; }
+bool isHelp(std::string_view word) {
+  return word == "--help" || word == "-h" || word == "help" || word == "/?";
+}
 bool isVersion(std::string_view word) { return word == "--version" || word == "-V"; }
 
 }  // namespace
