@@ -10,8 +10,10 @@ inline constexpr int declinedAnswer = 1;       // the question was answered no: 
 inline constexpr int rejectedCommandLine = 2;  // the command line was refused: nothing opened
 inline constexpr int brokenOff = 130;          // Ctrl+Break or an ending signal, wherever it landed
 
-// farea's own: a diff that finds the database and its backup differ. Its other ends are the
-// ones above (success, rejectedCommandLine) and the failure codes.
+// farea's own: a diff that finds the database and its backup differ, and a restore refused
+// because FAREA.002 is not this board's backup. Its other ends are the ones above (success,
+// rejectedCommandLine) and the failure codes.
 inline constexpr int differencesFound = 1;
+inline constexpr int backupNotThisBoards = 3;
 
 }  // namespace cdmark::exit_status

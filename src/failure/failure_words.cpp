@@ -33,6 +33,10 @@ constexpr WordsRow byCause(Cause cause, std::string_view words, std::string_view
 constexpr WordsRow byPlace(Place location, std::string_view words, std::string_view reason) {
   return {location, std::nullopt, Cause::unnamed, words, reason};
 }
+constexpr WordsRow byPlaceAndCause(Place location, Cause cause, std::string_view words,
+                                   std::string_view reason) {
+  return {location, std::nullopt, cause, words, reason};
+}
 constexpr WordsRow byPlaceAndCode(Place location, Code code, std::string_view words,
                                   std::string_view reason) {
   return {location, code, Cause::unnamed, words, reason};
@@ -119,6 +123,21 @@ constexpr std::array kWordsTable = {
     byPlace(Place::copyCommandControlByte, "base path holds a control byte",
             "the base path holds a control byte, which would end or bend an outside "
             "interpreter's command line"),
+    byPlaceAndCode(Place::restoreHold, Code::permissionDenied,
+                   "in use by a cdmark run or another program",
+                   "a cdmark run, or another program that takes the same lock (the board's "
+                   "software, say), holds FILE"),
+    byPlace(Place::restoreBackupIsDatabase, "FAREA.002 is FAREA.DAT itself",
+            "FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), no "
+            "copy of it"),
+    byPlace(Place::restoreNotARegularFile, "not an ordinary file",
+            "FAREA.DAT or FAREA.002 is no ordinary file (a device, a pipe or a directory)"),
+    byPlaceAndCause(Place::restoreTemporary, Cause::permissionDenied, "may not write in MWORK",
+                    "the user may not make a file in MWORK, where the new FILE is written before "
+                    "it takes the old one's place"),
+    byPlaceAndCause(Place::restoreCommit, Cause::permissionDenied, "may not rename in MWORK",
+                    "the user may not rename files in MWORK, where the new FILE takes the old "
+                    "one's place"),
 };
 
 // A place says most, a cause next, a code least: a row that fits by place and code is closer
@@ -197,6 +216,13 @@ constexpr std::array kPlaceTable = {
     PlaceRow{Place::viewerBackupOpen, {kBackup, "open"}},
     PlaceRow{Place::viewerBackupSize, {kBackup, "measure"}},
     PlaceRow{Place::viewerBackupRead, {kBackup, "read"}},
+    PlaceRow{Place::restoreHold, {kDatabase, "lock"}},
+    PlaceRow{Place::restoreBackupIsDatabase, {kBackup, "restore"}},
+    PlaceRow{Place::restoreNotARegularFile, {kDatabase, "restore"}},
+    PlaceRow{Place::restoreTemporary, {kDatabase, "write the new"}},
+    PlaceRow{Place::restoreAccess, {kDatabase, "write the new"}},
+    PlaceRow{Place::restoreWrite, {kDatabase, "write the new"}},
+    PlaceRow{Place::restoreCommit, {kDatabase, "put in place the new"}},
     PlaceRow{Place::commandStart, {FailureSubject::interpreter}},
     PlaceRow{Place::commandTailLength, {FailureSubject::commandLine}},
 };

@@ -36,8 +36,8 @@ enum class FailureSubject {
   interpreter,   // the command interpreter named by COMSPEC
   commandLine,
 };
-// A place's subject, and what the board viewer was doing with the file there ("open",
-// "measure", "read"; empty at cdmark's places): one table for both programs' words.
+// A place's subject, and what farea was doing with the file there ("open", "measure", "read",
+// "lock", "restore", ...; empty at cdmark's places): one table for both programs' words.
 struct FailurePlace {
   FailureSubject subject = FailureSubject::nothingNamed;
   std::string_view doing = {};

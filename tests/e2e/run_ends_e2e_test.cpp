@@ -223,12 +223,13 @@ TEST_P(InformationE2eTest, GoesToStandardOutputWithTheScreenUntouched) {
   EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, InformationE2eTest,
-                         testing::Values(InformationCase{"Help", "--help", kUsage},
-                                         InformationCase{
-                                             "Version", "--version",
-                                             std::string("cdmark ") + CDMARK_VERSION + "\n"}),
-                         nameOf<InformationCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, InformationE2eTest,
+    testing::Values(
+        InformationCase{"Help", "--help", kUsage}, InformationCase{"ShortHelp", "-h", kUsage},
+        InformationCase{"Version", "--version", std::string("cdmark ") + CDMARK_VERSION + "\n"},
+        InformationCase{"ShortVersion", "-V", std::string("cdmark ") + CDMARK_VERSION + "\n"}),
+    nameOf<InformationCase>);
 
 // A tail too long for a text fails on a screen already cleared, never over what was there.
 TEST(LongTailE2eTest, FailsWith15OnAClearedScreen) {
