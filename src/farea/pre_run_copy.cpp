@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "areadb/area_fields.h"
+#include "areadb/field_catalogue.h"
 #include "console/cp437.h"
 #include "farea/raw_fields.h"
 #include "farea/record_changes.h"
@@ -11,14 +12,11 @@
 namespace cdmark::farea {
 namespace {
 
-// What a run writes: the flag bit by the name the listing gives it, and the CD.
-constexpr const char* kOfflineFlagName = "offlineFlag";
-constexpr const char* kOfflineCdName = "offlineCd";
-
+// What a run writes: the offline flag and the CD, by the names the catalogue gives them.
 bool isARunsChange(const FieldChange& change) {
   const auto* number = std::get_if<NumberChange>(&change);
-  return number != nullptr &&
-         (number->field == kOfflineFlagName || number->field == kOfflineCdName);
+  return number != nullptr && (number->field == field_catalogue::kOfflineFlag.name ||
+                               number->field == field_catalogue::kOfflineCd.name);
 }
 
 std::string quotedGlyphs(const Text& text, bool utf8) {
