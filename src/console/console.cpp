@@ -69,6 +69,27 @@ struct Console::State {
     display->flush(screen);
   }
 
+  // Until the terminal has taken all it was given: the question is on it before a key is
+  // waited for, and the screen is whole before another program writes. A break ends the run
+  // here, as it does wherever the console waits.
+  void waitUntilShown() {
+    while (!services.terminal.waitUntilTaken(kBreakPollInterval)) actOnBreak();
+  }
+
+  // The end of the run: the last frame reaches the terminal, however slowly it reads, unless a
+  // break (another one, after the one that may have ended the run) says not to wait for it.
+  void waitForLastFrame() {
+    while (!services.terminal.waitUntilTaken(kBreakPollInterval)) {
+      if (services.breakFlag.isSet()) return;
+    }
+  }
+
+  // No key can answer a question any more: the keyboard has gone, or the terminal it is read
+  // from refused the screen (the question was never shown). A script's answer still comes.
+  bool keysEnded() const {
+    return keys.ended() || (!keys.answersFromScript() && services.terminal.gone());
+  }
+
   // Ctrl+Break ends the run here, with every key typed ahead thrown away. What was placed
   // before it is on the screen first.
   void actOnBreak() {
@@ -92,6 +113,7 @@ struct Console::State {
   // Nothing once the keyboard has gone for good.
   std::optional<Key> waitForKey() {
     sendPlaced();
+    waitUntilShown();
     for (;;) {
       actOnBreak();
       repaintIfAsked();
@@ -100,7 +122,7 @@ struct Console::State {
         actOnBreak();
         return key;
       }
-      if (keys.ended()) return std::nullopt;
+      if (keysEnded()) return std::nullopt;
     }
   }
 
@@ -211,6 +233,7 @@ void Console::showCursorAtOutput() {
 
 void Console::lendTerminal(const std::function<void()>& whileLent) {
   showCursorAtOutput();
+  state_->waitUntilShown();
   const OutputPosition saved = outputPosition();
   // Taken back however whileLent() ends, so the console never writes to a terminal it lent.
   struct TakenBack {
@@ -235,6 +258,7 @@ void Console::finish() {
   state_->services.speaker.finish();
   state_->mirror();
   state_->display->finish(state_->screen);
+  state_->waitForLastFrame();
 }
 
 const ScreenModel& Console::screen() const { return state_->screen; }

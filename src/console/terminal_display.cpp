@@ -29,6 +29,17 @@ TerminalDisplay::TerminalDisplay(host::Terminal& terminal)
     : terminal_(terminal), terminalSize_(atLeastOneCell(terminal.size())) {}
 
 void TerminalDisplay::show(const ScreenModel& screen, const ScreenChanges& changes) {
+  fitShown(screen);
+  const bool wasFraming = framing_;
+  if (framing_ || terminal_.behind()) {
+    noteWhileBehind(screen, changes);
+    // Behind since this very item, the terminal is given the frame the next time.
+    if (wasFraming && !terminal_.behind()) {
+      appendFrame(screen);
+      writeOwed(screen, beforeDrawing());
+    }
+    return;
+  }
   for (const ScreenChange& change : changes.list()) appendChange(screen, changes, change);
   if (followCursor(screen) || wholeScreenOwed_) {
     appendWholeScreen(screen);
@@ -51,43 +62,176 @@ std::string_view TerminalDisplay::beforeDrawing() {
   return before_;
 }
 
+// The console waits next (for a key, or for a tone): whatever was noted goes out now, behind
+// or not, so the screen given out is the model's.
 void TerminalDisplay::flush(const ScreenModel& screen) {
+  if (framing_) {
+    appendFrame(screen);
+    writeOwed(screen, beforeDrawing());
+    return;
+  }
   if (!cursorOwed_ && owed_.empty()) return;
   writeOwed(screen, terminal_.controls().hideCursor);
 }
 
 void TerminalDisplay::showCursor(const ScreenModel& screen) {
+  const std::string before = framing_ ? std::string(beforeDrawing()) : std::string();
+  if (framing_) appendFrame(screen);
   terminalCursorTrusted_ = false;
   // The other program gets the whole terminal to scroll in.
-  writeOwed(screen, {}, scrollRegionReset());
-  // Another program writes next and leaves the terminal's cursor and colours as it likes.
+  writeOwed(screen, before, scrollRegionReset());
+  // Another program writes next and leaves the terminal's cursor and colours as it likes, and
+  // whatever it writes stays until the program writes over it.
   terminalCursor_.reset();
   greyInForce_ = false;
+  shown_.lendAll();
 }
 
 void TerminalDisplay::finish(const ScreenModel& screen) {
+  const std::string before = framing_ ? std::string(beforeDrawing()) : std::string();
+  if (framing_) appendFrame(screen);
   terminalCursorTrusted_ = false;
   // The terminal's own rendition back, so what runs after the program is not drawn in grey.
   std::string after = scrollRegionReset() + terminal_.controls().resetAttributes;
   // The shell's prompt must not start beside the last text.
   const bool midLine = screen.cursorColumn() > 1 || screen.wrapPending();
   greyInForce_ = false;
-  writeOwed(screen, {}, after, midLine ? "\r\n" : "");
+  writeOwed(screen, before, after, midLine ? "\r\n" : "");
 }
 
 void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
-  // What was owed is in the model, painted whole below. The region is lifted on the terminal's
-  // new size (the old one may not fit it), whether or not the owed bytes had set it.
+  // What was owed or noted is in the model, painted below. The region is lifted on the
+  // terminal's new size (the old one may not fit it), whether or not the owed bytes had set it.
   owed_.clear();
+  framing_ = false;
+  clearOwed_ = false;
+  scrollsOwed_ = 0;
   terminalSize_ = atLeastOneCell(terminalSize);
   owed_ += scrollRegionReset();
   hiddenRowsAbove_ =
       std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
   followCursor(screen);
-  appendWholeScreen(screen);
+  fitShown(screen);
+  if (shown_.holdsForeign()) {
+    // Another program's output may still be on the terminal: no clear, and its cells are left.
+    wholeScreenOwed_ = false;
+    shown_.staleAllButForeign();
+    appendStaleCells(screen, false);
+  } else {
+    appendWholeScreen(screen);
+  }
   // After a stop and continue the shell had the terminal, and may have left its colours.
   greyInForce_ = false;
   writeOwed(screen, beforeDrawing());
+}
+
+void TerminalDisplay::noteWhileBehind(const ScreenModel& screen, const ScreenChanges& changes) {
+  if (!framing_) {
+    // What the last item owed still goes first, in order; the frame places the cursor.
+    if (!owed_.empty()) terminal_.write(owed_);
+    owed_.clear();
+    cursorOwed_ = false;
+    framing_ = true;
+  }
+  for (const ScreenChange& change : changes.list()) {
+    switch (change.kind) {
+      case ScreenChange::Kind::cleared:
+        clearOwed_ = true;
+        scrollsOwed_ = 0;
+        shown_.setAll(ShownCells::State::stale);
+        break;
+      case ScreenChange::Kind::scrolled:
+        noteScroll(screen);
+        break;
+      case ScreenChange::Kind::textWritten:
+        if (const std::optional<Place> first = placeOf(screen, change.column, change.row)) {
+          shown_.setRun(first->column, first->row, static_cast<int>(change.textLength),
+                        ShownCells::State::stale);
+        }
+        break;
+      case ScreenChange::Kind::rowAdvanced:
+      case ScreenChange::Kind::cursorPlaced:
+        // The frame places the cursor once, where the model's stands.
+        break;
+    }
+  }
+  if (followCursor(screen)) wholeScreenOwed_ = true;
+}
+
+// After a clear the scrolls cannot show; whatever the terminal is to show then is noted cell
+// by cell. More scrolls than the terminal has rows show as that many.
+void TerminalDisplay::noteScroll(const ScreenModel& screen) {
+  if (wholeScreenOwed_) return;
+  if (!clearOwed_) {
+    if (!scrollsWithModel(screen)) {
+      wholeScreenOwed_ = true;
+      return;
+    }
+    scrollsOwed_ = std::min(scrollsOwed_ + 1, shown_.rows());
+  }
+  shown_.scrollUp();
+}
+
+void TerminalDisplay::appendFrame(const ScreenModel& screen) {
+  framing_ = false;
+  const bool cleared = clearOwed_;
+  const int scrolls = scrollsOwed_;
+  clearOwed_ = false;
+  scrollsOwed_ = 0;
+  if (wholeScreenOwed_) {
+    appendWholeScreen(screen);
+    return;
+  }
+  if (cleared) {
+    owed_ += terminal_.controls().clearScreen;
+    terminalCursor_.reset();
+  }
+  for (int scroll = 0; scroll < scrolls; ++scroll) appendLineFeedOnLastRow(screen);
+  appendStaleCells(screen, cleared);
+}
+
+void TerminalDisplay::appendStaleCells(const ScreenModel& screen, bool justCleared) {
+  for (int row = 1; row <= shown_.rows(); ++row) {
+    for (int column = 1; column <= shown_.columns();) {
+      if (shown_.at(column, row) != ShownCells::State::stale) {
+        ++column;
+        continue;
+      }
+      int last = column;
+      while (last < shown_.columns() && shown_.at(last + 1, row) == ShownCells::State::stale) {
+        ++last;
+      }
+      appendCells(screen, row, column, last, justCleared);
+      column = last + 1;
+    }
+  }
+}
+
+// Cells first to last of a terminal row, drawn from the model's row shown there.
+void TerminalDisplay::appendCells(const ScreenModel& screen, int row, int first, int last,
+                                  bool justCleared) {
+  shown_.setRun(first, row, last - first + 1, ShownCells::State::current);
+  const int modelRow = row + hiddenRowsAbove_;
+  if (justCleared) {
+    while (first <= last && showsAsBlank(screen.cell(first, modelRow).byte)) ++first;
+    while (last >= first && showsAsBlank(screen.cell(last, modelRow).byte)) --last;
+    if (first > last) return;
+  }
+  if (terminalCursor_ != Place{first, row}) owed_ += moveTo(screen, row, first);
+  for (int column = first; column <= last; ++column) {
+    appendGlyph(owed_, screen.cell(column, modelRow).byte, terminal_.controls().utf8);
+  }
+  if (last < shown_.columns()) {
+    terminalCursor_ = Place{last + 1, row};
+  } else {
+    terminalCursor_.reset();
+  }
+}
+
+void TerminalDisplay::fitShown(const ScreenModel& screen) {
+  const int columns = std::min(screen.columns(), terminalSize_.columns);
+  const int rows = std::min(screen.rows(), terminalSize_.rows);
+  if (shown_.columns() != columns || shown_.rows() != rows) shown_.fit(columns, rows);
 }
 
 // The buffers keep their room from one write to the next.
@@ -110,6 +254,7 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
     case ScreenChange::Kind::cleared:
       owed_ += terminal_.controls().clearScreen;
       terminalCursor_.reset();
+      shown_.setAll(ShownCells::State::current);
       break;
     case ScreenChange::Kind::scrolled:
       appendScroll(screen);
@@ -126,24 +271,32 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
   }
 }
 
-// Output post-processing is off, so the carriage return is spelled out.
 void TerminalDisplay::appendScroll(const ScreenModel& screen) {
-  const host::TerminalControls& controls = terminal_.controls();
-  if (terminalSize_.rows > screen.rows()) {
-    // The terminal's rows below the model's must not move.
-    if (!controls.setScrollRegion) {
-      wholeScreenOwed_ = true;
-      return;
-    }
-    if (!scrollRegionSet_) {
-      owed_ += controls.setScrollRegion(1, screen.rows());
-      scrollRegionSet_ = true;
-      terminalCursor_.reset();
-    }
-  } else if (hiddenRowsAbove_ + terminalSize_.rows != screen.rows()) {
-    // The terminal's last row is not the model's: the rows shown move under a fixed frame.
+  if (!scrollsWithModel(screen)) {
     wholeScreenOwed_ = true;
     return;
+  }
+  appendLineFeedOnLastRow(screen);
+  shown_.scrollUp();
+}
+
+// Below a terminal with more rows, the terminal's rows under the model's must not move: a
+// terminal that cannot keep a scroll to some rows is painted whole instead. On a terminal with
+// fewer rows, a line feed scrolls with the model only while its last row is the model's;
+// otherwise the rows shown move under a fixed frame.
+bool TerminalDisplay::scrollsWithModel(const ScreenModel& screen) const {
+  if (terminalSize_.rows > screen.rows()) {
+    return static_cast<bool>(terminal_.controls().setScrollRegion);
+  }
+  return hiddenRowsAbove_ + terminalSize_.rows == screen.rows();
+}
+
+// Output post-processing is off, so the carriage return is spelled out.
+void TerminalDisplay::appendLineFeedOnLastRow(const ScreenModel& screen) {
+  if (terminalSize_.rows > screen.rows() && !scrollRegionSet_) {
+    owed_ += terminal_.controls().setScrollRegion(1, screen.rows());
+    scrollRegionSet_ = true;
+    terminalCursor_.reset();
   }
   const int lastRow = std::min(terminalSize_.rows, screen.rows());
   // From anywhere on the last row the carriage return alone brings the cursor where the line
@@ -172,6 +325,7 @@ void TerminalDisplay::appendText(const ScreenModel& screen, const ScreenChange& 
       std::min(text.size(), static_cast<std::size_t>(terminalSize_.columns - first->column + 1));
   if (terminalCursor_ != *first) owed_ += moveTo(screen, first->row, first->column);
   appendGlyphs(owed_, text.substr(0, shown), terminal_.controls().utf8);
+  shown_.setRun(first->column, first->row, static_cast<int>(shown), ShownCells::State::current);
   const int last = first->column + static_cast<int>(shown) - 1;
   // After the last column terminals differ (some wrap at once, some wait): place it anew.
   if (last < std::min(screen.columns(), terminalSize_.columns)) {
@@ -188,6 +342,7 @@ void TerminalDisplay::appendWholeScreen(const ScreenModel& screen) {
   wholeScreenOwed_ = false;
   owed_ += terminal_.controls().clearScreen;
   terminalCursor_.reset();
+  shown_.setAll(ShownCells::State::current);
   const int shownColumns = std::min(screen.columns(), terminalSize_.columns);
   const int shownRows = std::min(terminalSize_.rows, screen.rows() - hiddenRowsAbove_);
   for (int row = 1; row <= shownRows; ++row) {
