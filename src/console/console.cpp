@@ -84,11 +84,9 @@ struct Console::State {
     }
   }
 
-  // No key can answer a question any more: the keyboard has gone, or the terminal it is read
-  // from refused the screen (the question was never shown). A script's answer still comes.
-  bool keysEnded() const {
-    return keys.ended() || (!keys.answersFromScript() && services.terminal.gone());
-  }
+  // The terminal refused the screen: the question was never shown, so no key typed there
+  // answers it. A script's answer does not depend on the screen and still comes.
+  bool questionUnseen() const { return !keys.answersFromScript() && services.terminal.gone(); }
 
   // Ctrl+Break ends the run here, with every key typed ahead thrown away. What was placed
   // before it is on the screen first.
@@ -110,19 +108,20 @@ struct Console::State {
     mirror();
   }
 
-  // Nothing once the keyboard has gone for good.
+  // Nothing once the keyboard has gone for good, or the terminal has.
   std::optional<Key> waitForKey() {
     sendPlaced();
     waitUntilShown();
     for (;;) {
       actOnBreak();
+      if (questionUnseen()) return std::nullopt;
       repaintIfAsked();
       if (std::optional<Key> key = keys.next(kBreakPollInterval)) {
         // A key that came with the break is not acted on.
         actOnBreak();
         return key;
       }
-      if (keysEnded()) return std::nullopt;
+      if (keys.ended()) return std::nullopt;
     }
   }
 
