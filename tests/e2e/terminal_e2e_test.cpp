@@ -220,6 +220,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeDuringPassE2eTest,
                            return std::string(info.param.name);
                          });
 
+// The window resized while an outside interpreter has the terminal: what the interpreter wrote
+// stays when the screen is painted again, until the area lines go over it, as without a resize.
+TEST(ResizeE2eTest, WhileTheInterpreterRunsItsOutputStaysUntilWrittenOver) {
+  const std::string second = "second line of the report of the interpreter, longer than any";
+  const ScopedTempDir dir;
+  const Board board(dir.path() / "BOARD");
+  const std::vector<AreaBytes> areas = {areaBytes(1, kFlagBit1, 0)};
+  board.lay(areas);
+  const std::filesystem::path interpreter = dir.path() / "interpreter.sh";
+  writeShellScript(interpreter,
+                   "cp BOARD/MWORK/FAREA.DAT BOARD/MWORK/FAREA.002\n"
+                   "exec > /dev/tty\necho first line\necho '" +
+                       second + "'\nsleep 1\n");
+  RunSetup setup = setupIn(dir);
+  setup.setEnvironment["COMSPEC"] = interpreter.string();
+  CdmarkRun run(setup);
+  PtySession& session = run.session();
+  ASSERT_TRUE(session.waitForText("second line")) << run.finish();
+  session.resize(100, 30);
+  const FinishedRun finished = run.finish();
+
+  EXPECT_EQ(finished.end, ProcessEnd::exitedWith(0)) << finished;
+  EXPECT_EQ(finished.row(4), "Backing up FAREA.DAT to FAREA.002...please wait...") << finished;
+  EXPECT_EQ(finished.row(5), "first line") << finished;
+  const std::string areaLine = "Processing File Area # 1 ";
+  EXPECT_EQ(finished.row(6), areaLine + second.substr(areaLine.size())) << finished;
+  EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, kCd)),
+            std::vector<std::string>{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stopped at the question and continued: the shell had its own mode on the terminal meanwhile.
 
