@@ -20,8 +20,8 @@
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
 #include "e2e/pty_session.h"
-#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
