@@ -30,6 +30,8 @@ struct RunSetup {
   std::optional<std::string> standardInputPiped;
   std::vector<int> closedDescriptors;
   std::optional<std::uint64_t> fileSizeLimit;
+  // The terminal reads at most this many bytes a second (see PtySession); none: as they come.
+  std::optional<double> readBytesPerSecond;
 };
 
 struct FinishedRun {
@@ -55,8 +57,9 @@ std::vector<std::string> staleScreen();
 
 class CdmarkRun {
  public:
-  // Starts the program. Its standard output and standard error go to files; COMSPEC is removed unless the setup
-  // sets it, and the sound library finds no device, so every tone is a terminal bell.
+  // Starts the program. Its standard output and standard error go to files; COMSPEC is removed
+  // unless the setup sets it, and the sound library finds no device, so every tone is a terminal
+  // bell.
   explicit CdmarkRun(const RunSetup& setup);
 
   PtySession& session() { return *session_; }

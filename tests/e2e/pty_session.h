@@ -49,6 +49,8 @@ struct SessionOptions {
   std::vector<int> closedDescriptors;
   // The child's soft file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
   std::optional<std::uint64_t> fileSizeLimit;
+  // The terminal reads at most this many bytes a second (a slow line); none: as they come.
+  std::optional<double> readBytesPerSecond;
 };
 
 // The terminal's settings as tcgetattr gives them, comparable as a whole.

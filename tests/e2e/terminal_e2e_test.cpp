@@ -122,6 +122,50 @@ TEST(DumbTerminalE2eTest, GetsNoCursorControls) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A terminal that reads slower than the run writes (a slow line): it gets fewer bytes, and ends
+// showing what a terminal that reads as fast as it comes shows, question and answer included.
+
+struct SlowLineCase {
+  const char* name;
+  const char* term;
+};
+
+class SlowTerminalE2eTest : public testing::TestWithParam<SlowLineCase> {};
+
+TEST_P(SlowTerminalE2eTest, EndsShowingWhatAFastOneShowsFromFarFewerBytes) {
+  constexpr int kAreas = 3000;
+  std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, kCd)};
+  for (int i = 2; i <= kAreas; ++i) original.push_back(areaBytes(i, i % 2 == 0 ? kFlagBit1 : 0, 0));
+  const auto runAt = [&](std::optional<double> pace) {
+    const ScopedTempDir dir;
+    const Board board(dir.path() / "BOARD");
+    board.lay(original);
+    RunSetup setup = setupIn(dir, GetParam().term);
+    setup.readBytesPerSecond = pace;
+    FinishedRun run = runAnswering(setup, "y");
+    EXPECT_EQ(differencesBetween(board.areas(), afterMarking(original, kCd)),
+              std::vector<std::string>{});
+    return run;
+  };
+  const FinishedRun fast = runAt(std::nullopt);
+  const FinishedRun slow = runAt(20'000);
+
+  EXPECT_EQ(slow.end, ProcessEnd::exitedWith(0)) << slow;
+  EXPECT_EQ(slow.rows, fast.rows) << slow << "\nread as fast as it comes:\n" << fast;
+  EXPECT_EQ(slow.cursor, fast.cursor) << slow;
+  EXPECT_EQ(slow.modeAtEnd, slow.modeAtStart) << slow;
+  EXPECT_LT(slow.transcript.size(), fast.transcript.size() / 2)
+      << "every line went to the slow terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, SlowTerminalE2eTest,
+                         testing::Values(SlowLineCase{"Addressable", "xterm-256color"},
+                                         SlowLineCase{"Dumb", "dumb"}),
+                         [](const testing::TestParamInfo<SlowLineCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
 // A resized window: the screen is painted again on the new size, cut where it does not fit.
 
 TEST(ResizeE2eTest, AtTheQuestionTheScreenIsCutThenWholeAgain) {
