@@ -103,7 +103,6 @@ void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize termin
   // What was owed or noted is in the model, painted below. The region is lifted on the
   // terminal's new size (the old one may not fit it), whether or not the owed bytes had set it.
   owed_.clear();
-  framing_ = false;
   clearOwed_ = false;
   scrollsOwed_ = 0;
   terminalSize_ = atLeastOneCell(terminalSize);
@@ -112,16 +111,19 @@ void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize termin
       std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
   followCursor(screen);
   fitShown(screen);
-  if (shown_.holdsForeign()) {
-    // Another program's output may still be on the terminal: no clear, and its cells are left.
-    wholeScreenOwed_ = false;
-    shown_.staleAllButForeign();
-    appendStaleCells(screen, false);
-  } else {
-    appendWholeScreen(screen);
-  }
   // After a stop and continue the shell had the terminal, and may have left its colours.
   greyInForce_ = false;
+  if (shown_.holdsForeign()) {
+    // Another program's output may still be on the terminal: no clear, and its cells are left.
+    shown_.staleAllButForeign();
+  } else {
+    wholeScreenOwed_ = true;
+  }
+  // The repaint is the next frame; a terminal still behind gets it once it has taken the last,
+  // so a window dragged through many sizes costs a slow terminal one repaint, not one each.
+  framing_ = true;
+  if (terminal_.behind()) return;
+  appendFrame(screen);
   writeOwed(screen, beforeDrawing());
 }
 

@@ -144,5 +144,15 @@ TEST_F(TerminalDisplayFramesTest, ARepaintAfterAnotherProgramClearsNothingAndLea
       << "only the cells the program wrote since it had the terminal back";
 }
 
+TEST_F(TerminalDisplayFramesTest, RepaintsWhileBehindAreTheNextFrameOnce) {
+  fallBehindAfterFirstItem();
+  display.repaint(screen, {8, 3});
+  display.repaint(screen, {10, 3});
+  EXPECT_TRUE(terminal.writes.empty());
+  terminal.isBehind = false;
+  print("c");
+  EXPECT_EQ(terminal.allWritten(), "<hide><grey><clear><1;1>abc<show>");
+}
+
 }  // namespace
 }  // namespace cdmark
