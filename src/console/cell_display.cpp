@@ -15,8 +15,6 @@ constexpr std::chrono::microseconds kSlowDrawing{250};
 // of the time.
 constexpr int kRestPerDrawing = 3;
 
-bool showsAsBlank(std::uint8_t byte) { return byte == kBlank || byte == 0; }
-
 }  // namespace
 
 CellDisplay::CellDisplay(host::ConsoleCells& cells, std::function<Clock::time_point()> now)

@@ -6,12 +6,6 @@
 #include "console/cp437.h"
 
 namespace cdmark {
-namespace {
-
-bool showsAsBlank(char byte) { return byte == ' ' || byte == '\0'; }
-
-}  // namespace
-
 LineLogDisplay::LineLogDisplay(host::Terminal& terminal, int columns, int rows)
     : terminal_(terminal),
       columns_(std::max(columns, 1)),
@@ -79,7 +73,9 @@ LineLogDisplay::RowState& LineLogDisplay::cursorRowState() {
 
 void LineLogDisplay::logCursorRow() {
   const std::string& cells = rows_[static_cast<std::size_t>(cursorRow_ - 1)];
-  const auto end = std::find_if_not(cells.rbegin(), cells.rend(), showsAsBlank).base();
+  const auto end = std::find_if_not(cells.rbegin(), cells.rend(), [](char byte) {
+                     return showsAsBlank(static_cast<std::uint8_t>(byte));
+                   }).base();
   std::string line;
   for (auto cell = cells.begin(); cell != end; ++cell) {
     appendGlyph(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);

@@ -10,8 +10,7 @@ namespace {
 // The last column of a row that shows something other than a blank; 0 for a blank row.
 int lastShownColumn(const ScreenModel& screen, int row) {
   for (int column = screen.columns(); column >= 1; --column) {
-    const std::uint8_t byte = screen.cell(column, row).byte;
-    if (byte != kBlank && byte != 0) return column;
+    if (!showsAsBlank(screen.cell(column, row).byte)) return column;
   }
   return 0;
 }
