@@ -148,7 +148,7 @@ TEST_P(SlowTerminalE2eTest, EndsShowingWhatAFastOneShowsFromFarFewerBytes) {
     return run;
   };
   const FinishedRun fast = runAt(std::nullopt);
-  const FinishedRun slow = runAt(20'000);
+  const FinishedRun slow = runAt(8'000);
 
   EXPECT_EQ(slow.end, ProcessEnd::exitedWith(0)) << slow;
   EXPECT_EQ(slow.rows, fast.rows) << slow << "\nread as fast as it comes:\n" << fast;
