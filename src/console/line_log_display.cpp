@@ -4,8 +4,26 @@
 #include <cstddef>
 
 #include "console/cp437.h"
+#include "failure/escaped_text.h"
 
 namespace cdmark {
+namespace {
+
+// The control bytes, which the screen shows as glyphs. A log is read as text, by tools that take
+// a line end for a line end: escaped, a typed or stored control byte can neither split a logged
+// row nor act on the terminal the log is shown on.
+bool isControlByte(std::uint8_t byte) { return (byte >= 0x01 && byte < 0x20) || byte == 0x7F; }
+
+void appendLogged(std::string& line, std::uint8_t byte, bool utf8) {
+  if (isControlByte(byte)) {
+    appendEscapedByte(line, byte);
+  } else {
+    appendGlyph(line, byte, utf8);
+  }
+}
+
+}  // namespace
+
 LineLogDisplay::LineLogDisplay(host::Terminal& terminal, int columns, int rows)
     : terminal_(terminal),
       columns_(std::max(columns, 1)),
@@ -78,7 +96,7 @@ void LineLogDisplay::logCursorRow() {
                    }).base();
   std::string line;
   for (auto cell = cells.begin(); cell != end; ++cell) {
-    appendGlyph(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);
+    appendLogged(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);
   }
   terminal_.writeLogLine(line);
   cursorRowState() = RowState{true, false};

@@ -87,6 +87,7 @@ CdmarkRun::CdmarkRun(const RunSetup& setup) {
   options.closedDescriptors = setup.closedDescriptors;
   options.fileSizeLimit = setup.fileSizeLimit;
   options.readBytesPerSecond = setup.readBytesPerSecond;
+  options.userAndGroup = setup.userAndGroup;
   options.setEnvironment = setup.setEnvironment;
   options.setEnvironment.emplace("ALSA_CONFIG_PATH", soundConfiguration.string());
   options.removeFromEnvironment = setup.removeFromEnvironment;

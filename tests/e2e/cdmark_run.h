@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/pty_session.h"
@@ -32,6 +33,8 @@ struct RunSetup {
   std::optional<std::uint64_t> fileSizeLimit;
   // The terminal reads at most this many bytes a second (see PtySession); none: as they come.
   std::optional<double> readBytesPerSecond;
+  // The user and group the program runs as (see SessionOptions); none: the test's own.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> userAndGroup;
 };
 
 struct FinishedRun {
