@@ -45,22 +45,63 @@ void CellDisplay::flush(const ScreenModel& screen) {
   }
 }
 
-void CellDisplay::showCursor(const ScreenModel& screen) { flush(screen); }
+// Another program writes next; what it writes stays until the program writes over it.
+void CellDisplay::showCursor(const ScreenModel& screen) {
+  flush(screen);
+  shown_.lendAll();
+}
 
 void CellDisplay::finish(const ScreenModel& screen) { flush(screen); }
+
+// After another program had the console, what it wrote stays: nothing is cleared, and only the
+// cells the program itself showed or wrote since are written again.
+void CellDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
+  run_.clear();
+  noted_ = false;
+  clearOwed_ = false;
+  scrollsOwed_ = 0;
+  hideCursor();
+  const bool keepForeign = shown_.holdsForeign();
+  if (!keepForeign) cells_.clear();
+  const int columns = std::min(screen.columns(), terminalSize.columns);
+  const int rows = std::min(screen.rows(), terminalSize.rows);
+  for (int row = 1; row <= rows; ++row) {
+    // The blanks at a row's end are already there when the window was just cleared.
+    int last = columns;
+    while (!keepForeign && last > 0 && screen.cell(last, row).byte == kBlank) --last;
+    for (int column = 1; column <= last; ++column) {
+      if (keepForeign && shown_.at(column, row) == ShownCells::State::foreign) {
+        writeRun();
+        continue;
+      }
+      if (run_.empty()) {
+        runColumn_ = column;
+        runRow_ = row;
+      }
+      run_.push_back(static_cast<char16_t>(glyphFor(screen.cell(column, row).byte)));
+    }
+    writeRun();
+  }
+  if (!keepForeign) shown_.setAll(ShownCells::State::current);
+  placeCursor(screen);
+}
 
 void CellDisplay::apply(const ScreenChanges& changes, const ScreenChange& change) {
   switch (change.kind) {
     case ScreenChange::Kind::cleared:
       run_.clear();
       cells_.clear();
+      shown_.setAll(ShownCells::State::current);
       break;
     case ScreenChange::Kind::scrolled:
       writeRun();
       cells_.scrollUp();
+      shown_.scrollUp();
       break;
     case ScreenChange::Kind::textWritten:
       addText(change, changes.textOf(change));
+      shown_.setRun(change.column, change.row, static_cast<int>(change.textLength),
+                    ShownCells::State::current);
       break;
     case ScreenChange::Kind::rowAdvanced:
     case ScreenChange::Kind::cursorPlaced:
@@ -78,10 +119,7 @@ void CellDisplay::addText(const ScreenChange& change, std::string_view text) {
     runColumn_ = change.column;
     runRow_ = change.row;
   }
-  if (!cursorHidden_) {
-    cells_.setCursorVisible(false);
-    cursorHidden_ = true;
-  }
+  hideCursor();
   // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
   for (const char byte : text) {
     run_.push_back(static_cast<char16_t>(glyphFor(static_cast<std::uint8_t>(byte))));
@@ -92,6 +130,12 @@ void CellDisplay::writeRun() {
   if (run_.empty()) return;
   cells_.writeGlyphs(runColumn_, runRow_, run_);
   run_.clear();
+}
+
+void CellDisplay::hideCursor() {
+  if (cursorHidden_) return;
+  cells_.setCursorVisible(false);
+  cursorHidden_ = true;
 }
 
 void CellDisplay::placeCursor(const ScreenModel& screen) {

@@ -11,6 +11,9 @@
 // thus go out at a bounded rate, and a console that keeps up gets every item. Before the console
 // waits (a question, a tone), before another program writes and at the end, whatever was noted
 // is drawn at once.
+//
+// After another program had the console, its output stays until the program writes over it: a
+// repaint then clears nothing and writes only the cells the program itself showed or wrote.
 
 #include <chrono>
 #include <functional>
@@ -34,12 +37,16 @@ class CellDisplay : public ScreenDisplay {
   void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
+  // The window's cells cleared and every row of the model written again, cut to the window's
+  // new size (another program's cells left, see above); the cursor where the model's stands.
+  void repaint(const ScreenModel& screen, host::ScreenSize terminalSize) override;
 
  private:
   void apply(const ScreenChanges& changes, const ScreenChange& change);
   void addText(const ScreenChange& change, std::string_view text);
   void writeRun();
   void placeCursor(const ScreenModel& screen);
+  void hideCursor();
 
   void note(const ScreenChanges& changes);
   void drawNoted(const ScreenModel& screen);

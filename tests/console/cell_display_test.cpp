@@ -17,6 +17,7 @@
 namespace cdmark {
 namespace {
 
+using testing::endLineShown;
 using testing::nothingBefore;
 using testing::printShown;
 using testing::showChanges;
@@ -231,6 +232,37 @@ TEST_F(SlowConsoleCellDisplayTest, TheEndDrawsWhatWasNoted) {
   cells.calls.clear();
   display.finish(screen);
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 2,1 bc", "cursor 4,1", "show"}));
+}
+
+// A resize paints the whole model again from its cells, cut to the window's new size: nothing
+// wraps, blanks at a row's end cost no write, and the cursor is where the model's stands.
+TEST_F(CellDisplayTest, ARepaintWritesTheModelCutToTheWindowsSize) {
+  printShown(screen, display, "abcdefgh");
+  endLineShown(screen, display);
+  printShown(screen, display, "xy");
+  cells.calls.clear();
+  display.repaint(screen, {3, 2});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "clear", "write 1,1 abc",
+                                                   "write 1,2 fgh", "cursor 3,3", "show"}));
+  cells.calls.clear();
+  display.repaint(screen, {80, 25});
+  EXPECT_EQ(cells.calls,
+            (std::vector<std::string>{"hide", "clear", "write 1,1 abcde", "write 1,2 fgh",
+                                      "write 1,3 xy", "cursor 3,3", "show"}));
+}
+
+TEST_F(CellDisplayTest, ARepaintAfterAnotherProgramClearsNothingAndLeavesItsCells) {
+  printShown(screen, display, "abc");
+  display.showCursor(screen);  // another program writes in the window
+  printShown(screen, display, "de");
+  cells.calls.clear();
+  display.repaint(screen, {5, 3});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 4,1 de", "cursor 1,2", "show"}));
+}
+
+TEST_F(CellDisplayTest, ARepaintOfABlankScreenOnlyClears) {
+  display.repaint(screen, {5, 3});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "clear", "cursor 1,1", "show"}));
 }
 
 }  // namespace
