@@ -47,8 +47,4 @@ bool ShownCells::holdsForeign() const {
   return std::find(states_.begin(), states_.end(), State::foreign) != states_.end();
 }
 
-bool ShownCells::holdsStale() const {
-  return std::find(states_.begin(), states_.end(), State::stale) != states_.end();
-}
-
 }  // namespace cdmark

@@ -37,7 +37,6 @@ class ShownCells {
   // row it brought in is blank as the model's.
   void scrollUp();
   bool holdsForeign() const;
-  bool holdsStale() const;
 
  private:
   std::size_t indexOf(int column, int row) const {
