@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "host/posix/interrupt_retry.h"
 #include "host/posix/poll_timeout.h"
 
 namespace cdmark::host {
@@ -54,13 +55,13 @@ bool PosixTtyOutput::gone() const {
 void PosixTtyOutput::sendQueued() {
   std::size_t sent = 0;
   while (sent < queue_.size()) {
-    const ssize_t written = ::write(fd_, queue_.data() + sent, queue_.size() - sent);
+    const ssize_t written = retryingInterrupts(
+        [&] { return ::write(fd_, queue_.data() + sent, queue_.size() - sent); });
     if (written > 0) {
       sent += static_cast<std::size_t>(written);
       failures_ = 0;
       continue;
     }
-    if (written < 0 && errno == EINTR) continue;
     if (written < 0 && mustWait(errno)) break;
     noteFailedWrite();
     if (gone_) return;
