@@ -65,6 +65,7 @@ AreaFile::AreaFile(AreaFile&& other)
       record_(std::move(other.record_)),
       asRead_(std::move(other.asRead_)),
       asReadNumber_(std::exchange(other.asReadNumber_, 0)),
+      recordsWritten_(std::exchange(other.recordsWritten_, false)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)),
       runHold_(std::exchange(other.runHold_, std::nullopt)) {}
@@ -77,7 +78,21 @@ void AreaFile::openAreaFile() {
   areaFileNumber_ = number;
   const host::FileHandle file = openDatabase(checkedName());
   openFiles_.add(number, file);
-  if (!runHold_) holdForTheRun();
+  if (!runHold_) {
+    refuseAllButAnOrdinaryFile(file);
+    holdForTheRun();
+  }
+}
+
+// A FIFO or a device under the database's name would have a read wait for a writer, or read
+// bytes that are no records at all. It is refused at the first opening, before anything is
+// read; the host's opens never wait, so one made later in the run fails its read instead.
+void AreaFile::refuseAllButAnOrdinaryFile(host::FileHandle file) {
+  const host::HostResult<host::FileFacts> facts = files_->facts(file);
+  if (facts.ok() && facts.value().regular) return;
+  closeAreaFile();
+  if (!facts.ok()) failForDosError(facts.error(), FailureLocation::openNotAFile);
+  raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::openNotAFile);
 }
 
 // Two runs on one board would each back up what the other half marked. The first opening
@@ -99,10 +114,13 @@ const Text& AreaFile::checkedName() {
 }
 
 // Read-write first; a missing file is created and opened again; any other refusal falls back
-// to write-only, then read-only, and the last refusal is the one reported.
+// to write-only, then read-only, and the last refusal is the one reported. Only the run's first
+// opening may create the file: one that has gone since was removed by someone else, and a new
+// empty file would have the rest of the pass mark nothing and end as if all went well.
 host::FileHandle AreaFile::openDatabase(const Text& name) {
   host::HostResult<host::FileHandle> opened = files_->open(name, host::OpenAccess::readWrite);
   if (!opened.ok() && opened.error().code == dos_error::fileNotFound) {
+    if (runHold_) raiseFailure(FailureCode::fileNotFound, FailureLocation::openGoneDuringRun);
     const host::HostStatus created = files_->createEmpty(name);
     if (!created.ok()) failForDosError(created.error(), FailureLocation::openCreate);
     opened = files_->open(name, host::OpenAccess::readWrite);
@@ -141,6 +159,7 @@ void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
   if (n < 1) return;
   const host::FileHandle file = fileUnderNumber(sites.noFile);
   const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
+  recordsWritten_ = true;
   const WriteEnd end = writeAllAt(*files_, file, recordOffset(n), bytes);
   if (!end.failure) return;
   putBackAsRead(file, n, end.written);
@@ -156,8 +175,7 @@ void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t 
   writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
 }
 
-void AreaFile::scanAreas(std::int16_t count,
-                         const std::function<void(const AreaRecord&)>& look) {
+void AreaFile::scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look) {
   if (count < 1) return;
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& shared = recordFor(FailureLocation::readNoRecord);
@@ -185,6 +203,13 @@ std::int32_t AreaFile::countAreas() {
   // Past 32 bits the count is far beyond any area count the program accepts; it stays so.
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(records, std::numeric_limits<std::int32_t>::max()));
+}
+
+void AreaFile::makeWrittenRecordsDurable() {
+  if (!recordsWritten_) return;
+  const host::HostStatus durable = files_->makeDurable(checkedName(), host::DurableParts::data);
+  if (!durable.ok()) failForDosError(durable.error(), FailureLocation::recordsSync);
+  recordsWritten_ = false;
 }
 
 void AreaFile::openAndReadArea(std::int16_t n) {

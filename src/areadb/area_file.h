@@ -41,7 +41,9 @@ class AreaFile {
   // Takes the smallest free file number into areaFileNumber and opens the file under it.
   // Opening while open leaves the earlier opening open but unreachable until closeAllFiles.
   // The first opening also holds the file for this run alone until closeAllFiles; a file
-  // another run holds ends the run with the sharing-violation code.
+  // another run holds ends the run with the sharing-violation code, and one that is no
+  // ordinary file (a FIFO, a device) with 75. Only the first opening creates a missing file;
+  // a later one that finds it gone ends the run with 53, nothing made.
   void openAreaFile();
   // Nothing happens when no file is open under areaFileNumber; a refused close is ignored.
   void closeAreaFile();
@@ -60,6 +62,11 @@ class AreaFile {
   void scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look);
   // The number of whole records; above 32767 it is returned as it is.
   std::int32_t countAreas();
+
+  // Once no more records are written: every record written since the file was made or opened
+  // is put on the disk, by one sync; nothing is done when none was written. A refused sync ends
+  // the run with the code it maps to.
+  void makeWrittenRecordsDurable();
 
   void openAndReadArea(std::int16_t n);
   // With n below 1 the file is not closed either.
@@ -80,6 +87,7 @@ class AreaFile {
  private:
   const Text& checkedName();
   host::FileHandle openDatabase(const Text& name);
+  void refuseAllButAnOrdinaryFile(host::FileHandle file);
   void holdForTheRun();
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
@@ -94,6 +102,8 @@ class AreaFile {
   // record; 0 when no record has been read since it was made.
   std::unique_ptr<AreaRecord> asRead_;
   std::int16_t asReadNumber_ = 0;
+  // Set by the first record write that may have moved a byte; cleared by the sync.
+  bool recordsWritten_ = false;
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;
   // A handle of its own on the database, holding it for this run; empty before the first open.

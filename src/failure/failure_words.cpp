@@ -96,6 +96,10 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::copyCommandSyntax:
     case FailureLocation::copyCommandControlByte:
     case FailureLocation::openHeldByAnotherRun:
+    case FailureLocation::builtinCopySource:
+    case FailureLocation::openNotAFile:
+    case FailureLocation::openGoneDuringRun:
+    case FailureLocation::recordsSync:
     case FailureLocation::databaseShortAfterCopy:
     case FailureLocation::viewerDatabaseOpen:
     case FailureLocation::viewerDatabaseSize:
@@ -107,6 +111,10 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case FailureLocation::backupOpen:
     case FailureLocation::backupIsDatabase:
     case FailureLocation::backupSameFileAfterCopy:
+    case FailureLocation::backupNotAFile:
+    case FailureLocation::backupNotAFileAfterCopy:
+    case FailureLocation::builtinCopyTarget:
+    case FailureLocation::backupSync:
     case FailureLocation::viewerBackupOpen:
     case FailureLocation::viewerBackupSize:
     case FailureLocation::viewerBackupRead:

@@ -30,6 +30,12 @@ struct CopiedRange {
   bool outOfRoom = false;  // the target's disk is full (or its quota, or its size limit)
 };
 
+// What makeDurable makes survive a crash.
+enum class DurableParts {
+  data,         // the bytes written so far, and the file's length
+  dataAndName,  // those, and the file's entry in its directory (a file just made or renamed)
+};
+
 struct FileFacts {
   FileIdentity identity;
   bool regular = false;  // an ordinary file: no device, pipe or directory
@@ -56,6 +62,9 @@ class FileSystem {
   virtual HostResult<std::int64_t> size(FileHandle file) = 0;
   virtual HostStatus close(FileHandle file) = 0;
   virtual HostResult<FileFacts> facts(FileHandle file) = 0;
+  // Waits until what was written to the named file, by this program or another, is on the
+  // disk (fdatasync; FlushFileBuffers), so that a crash or a power cut afterwards keeps it.
+  virtual HostStatus makeDurable(std::string_view dosName, DurableParts parts) = 0;
 
   // Opens an existing file under a handle of its own (for reading, or for writing where reading
   // is refused) and holds it for this program alone until that handle is closed. Another holder

@@ -39,8 +39,11 @@ int openFile(const std::string& path, int flags, mode_t mode = 0) {
   return retryingInterrupts([&] { return ::open(path.c_str(), flags, mode); });
 }
 
+// O_NONBLOCK: opening a FIFO or a device never waits, for a writer at the other end of a pipe
+// or a line to come up, so a name someone else made in the board's directory cannot hold a run
+// up. An ordinary file is put back to blocking transfers once it is known to be one.
 int flagsFor(OpenAccess access) {
-  constexpr int kAlways = O_CLOEXEC | O_NOCTTY;
+  constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (access) {
     case OpenAccess::readWrite:
       return O_RDWR | kAlways;
@@ -50,11 +53,6 @@ int flagsFor(OpenAccess access) {
       break;
   }
   return O_RDONLY | kAlways;
-}
-
-bool isDirectory(int file) {
-  struct stat status {};
-  return ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Makes a rename in `directory` survive a crash. A file system that cannot sync a directory
@@ -114,11 +112,25 @@ HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, i
   return adopt(file, flags);
 }
 
-// POSIX opens a directory for reading; DOS refuses a directory in every access mode.
+// POSIX opens a directory for reading; DOS refuses a directory in every access mode. Anything
+// else that is no ordinary file (a FIFO, a device) keeps its non-blocking transfers, so a read
+// of it never waits either; the callers that need an ordinary file ask facts() and refuse.
 HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags) {
-  if ((flags & O_ACCMODE) == O_RDONLY && isDirectory(file)) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) {
+    const int error = errno;
+    ::close(file);
+    return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY && S_ISDIR(status.st_mode)) {
     ::close(file);
     return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
+  }
+  // None of the other status flags F_SETFL knows is ever asked for, so none is lost here.
+  if (S_ISREG(status.st_mode) && ::fcntl(file, F_SETFL, 0) != 0) {
+    const int error = errno;
+    ::close(file);
+    return dosErrorForErrno(error, ErrnoPlace::openHandle);
   }
   track(file, HandleUse::record);
   return file;
@@ -186,6 +198,25 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
       {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
       S_ISREG(status.st_mode),
       static_cast<std::int64_t>(status.st_size)};
+}
+
+HostStatus PosixFileSystem::makeDurable(std::string_view dosName, DurableParts parts) {
+  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  // A file this user may write but not read is synced through a write-only descriptor.
+  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
+    opened = open(dosName, OpenAccess::writeOnly);
+  }
+  if (!opened.ok()) return opened.error();
+  const int file = opened.value();
+  const bool synced = retryingInterrupts([&] { return ::fdatasync(file); }) == 0;
+  const int error = errno;
+  release(file);
+  ::close(file);
+  if (!synced && error != EINVAL) return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  if (parts == DurableParts::data) return Done{};
+  const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosName);
+  if (!place.ok()) return place.error();
+  return syncDirectory(place.value().directory);
 }
 
 // flock belongs to the open file of this descriptor alone: the per-area opens of the same file

@@ -31,6 +31,8 @@ class PosixFileSystem final : public FileSystem {
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // A file system that cannot sync a file or a directory (EINVAL) has nothing to make durable.
+  HostStatus makeDurable(std::string_view dosName, DurableParts parts) override;
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,

@@ -33,6 +33,9 @@ class WindowsFileSystem final : public FileSystem {
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // The name needs nothing more: NTFS keeps its directories in its journal, and the backup's
+  // temporary is moved into place written through.
+  HostStatus makeDurable(std::string_view dosName, DurableParts parts) override;
   // The hold is a lock on one byte far past any data: Windows locks are binding on every
   // handle, so a lock on the records would refuse the run's own record transfers.
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;

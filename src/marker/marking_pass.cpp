@@ -10,7 +10,9 @@ namespace {
 void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& commands) {
   const Text copyCommand = marking_rules::copyCommandFor(job.basePath);
   if (commands.comspec) refuseUnsafeExternalCommand(job.basePath);
-  refuseBackupOntoDatabase(commands.fileSystem, job.basePath);
+  refuseBackupOntoDatabase(
+      commands.fileSystem, job.basePath,
+      commands.comspec ? BackupCopier::outsideInterpreter : BackupCopier::builtin);
 
   console.endLine();
   console.printText("Backing up FAREA.DAT to FAREA.002...please wait...");
@@ -40,12 +42,16 @@ void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, std::
 
 }  // namespace
 
+// The run ends well only once every changed record is on the disk. A break that came after the
+// last area's line (during the last area or the sync) still ends the run as a break.
 void backUpAndMarkAreas(const MarkingJob& job, Console& console, AreaFile& areaFile,
                         CommandServices& commands) {
   backUpDatabase(job, console, commands);
   for (std::int32_t n = 1; n <= job.areaCount; ++n) {
     markArea(job, console, areaFile, static_cast<std::int16_t>(n));
   }
+  areaFile.makeWrittenRecordsDurable();
+  console.honourBreak();
 }
 
 }  // namespace cdmark

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/dos_error_map.h"
 #include "failure/dos_errors.h"
 #include "process/file_copy.h"
 
@@ -73,9 +74,9 @@ class Interpreter {
   Interpreter(Console& console, host::FileSystem& fileSystem)
       : console_(console), fileSystem_(fileSystem) {}
 
-  void run(const Text& command) {
+  std::optional<Failure> run(const Text& command) {
     const std::vector<Text> words = splitIntoWords(command);
-    if (words.empty()) return;
+    if (words.empty()) return std::nullopt;
     if (upperCase(words.front()) != "COPY") {
       printLine("Bad command or file name");
     } else if (words.size() < 3) {
@@ -83,18 +84,18 @@ class Interpreter {
     } else if (words.size() > 3) {
       printLine("Too many parameters");
     } else {
-      copy(words[1], words[2]);
+      return copy(words[1], words[2]);
     }
+    return std::nullopt;
   }
 
  private:
   // The same name is caught before anything is opened; the same file under two names (a link)
   // by the copy itself.
-  void copy(const Text& source, const Text& target) {
+  std::optional<Failure> copy(const Text& source, const Text& target) {
     if (comparableName(source) == comparableName(target)) {
       printLine("File cannot be copied onto itself");
-      printCount(0);
-      return;
+      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
     }
     const CopyOutcome outcome =
         copyFile(fileSystem_, source, target, [this] { return console_.breakPressed(); });
@@ -103,21 +104,29 @@ class Interpreter {
       console_.honourBreak();
     } else if (outcome.kind == CopyOutcome::Kind::copied) {
       printCount(1);
+      return std::nullopt;
     } else if (outcome.kind == CopyOutcome::Kind::ontoItself) {
       printLine("File cannot be copied onto itself");
-      printCount(0);
+      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
     } else if (outcome.kind == CopyOutcome::Kind::notAFile) {
-      printCount(0);
+      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopySource});
     } else if (sourceIsMissing(outcome)) {
       printLine("File not found - " + upperCase(source));
-      printCount(0);
     } else if (outcome.kind == CopyOutcome::Kind::diskFull) {
       printLine("Insufficient disk space");
-      printCount(0);
+      return noneCopied({FailureCode::diskFull, FailureLocation::builtinCopyTarget});
     } else {
       printLine(reasonFor(outcome.error));
-      printCount(0);
     }
+    return noneCopied(
+        {failureForDosError(outcome.error.code), outcome.kind == CopyOutcome::Kind::sourceRefused
+                                                     ? FailureLocation::builtinCopySource
+                                                     : FailureLocation::builtinCopyTarget});
+  }
+
+  Failure noneCopied(Failure failure) {
+    printCount(0);
+    return failure;
   }
 
   void printCount(int files) { printLine("        " + std::to_string(files) + " file(s) copied."); }
@@ -133,8 +142,9 @@ class Interpreter {
 
 }  // namespace
 
-void runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem) {
-  Interpreter(console, fileSystem).run(command);
+std::optional<Failure> runBuiltinCommand(const Text& command, Console& console,
+                                         host::FileSystem& fileSystem) {
+  return Interpreter(console, fileSystem).run(command);
 }
 
 }  // namespace cdmark

@@ -33,21 +33,29 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
 }
 
 // The built-in interpreter writes at the cursor like an external one would; afterwards the
-// program's own output goes on from where it stood, over what the command printed.
+// program's own output goes on from where it stood, over what the command printed. A copy it
+// could not make, or could not make durable (its sync, its rename, the directory's sync), ends
+// the run here, its report below what the command printed: a backup that may not survive a
+// crash is no backup to mark the areas after.
 void runBuiltin(const Text& command, CommandServices& services) {
   const OutputPosition saved = services.console.outputPosition();
-  runBuiltinCommand(command, services.console, services.fileSystem);
+  const std::optional<Failure> failed =
+      runBuiltinCommand(command, services.console, services.fileSystem);
+  if (failed) raiseFailure(failed->code, failed->location);
   services.console.restoreOutputPosition(saved);
 }
 
 }  // namespace
 
+// A break that came while the command ran (the interpreter may have died of it, or left its
+// copy half made) ends the run as soon as the command is over, before anything is judged.
 void runCommand(const Text& command, CommandServices& services) {
   if (services.comspec) {
     runExternal(command, services, *services.comspec);
   } else {
     runBuiltin(command, services);
   }
+  services.console.honourBreak();
 }
 
 }  // namespace cdmark

@@ -1,7 +1,7 @@
 #pragma once
 // Running one command line through the command interpreter: the one named by COMSPEC when it
-// is set, else the program's own. The program waits for it, does not read its outcome, and
-// goes on writing from where its own output stood before the command.
+// is set, else the program's own. The program waits for it, does not read an outside
+// interpreter's outcome, and goes on writing from where its own output stood before the command.
 
 #include <cstddef>
 #include <optional>
@@ -18,14 +18,17 @@ struct CommandServices {
   Console& console;  // lends the terminal to an external interpreter
   host::ProgramRunner& runner;
   host::FileSystem& fileSystem;
-  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see interpreter_lookup.h).
+  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see
+  // interpreter_lookup.h).
   std::optional<std::string> comspec;
 };
 
 // The most of a command that an external interpreter is given.
 inline constexpr std::size_t kMaxCommandLength = 124;
 
-// An interpreter that cannot be started fails the run with the code its refusal maps to.
+// An interpreter that cannot be started fails the run with the code its refusal maps to, and a
+// built-in COPY that did not copy with the code of what it met. A break during the command ends
+// the run once the command has ended.
 void runCommand(const Text& command, CommandServices& services);
 
 }  // namespace cdmark
