@@ -18,6 +18,9 @@ namespace {
 
 using area_layout::recordOffset;
 
+// The first of a record's two pieces begins right after the flags byte; the second ends there.
+constexpr std::size_t kFlagsPieceEnd = area_layout::kAreaFlagsOffset + 1;
+
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location);
 }
@@ -155,24 +158,39 @@ void AreaFile::writeArea(std::int16_t n) {
   writeArea(n, {FailureLocation::writeNoFile, FailureLocation::writeTransfer});
 }
 
+// A record goes out in two pieces, the flags byte last of all: first every byte after it (the
+// offline CD among them), then every byte up to and including it. Whatever part of the record
+// reaches the file before a crash or a refusal, its offline flag is set only once every other
+// byte is there, so a record is never left flagged offline beside its old CD number, which a
+// later run would take for a marked area and pass by. A record cut short before its flag is an
+// unmarked area still, and the next run marks it.
 void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
   if (n < 1) return;
   const host::FileHandle file = fileUnderNumber(sites.noFile);
   const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
   recordsWritten_ = true;
-  const WriteEnd end = writeAllAt(*files_, file, recordOffset(n), bytes);
-  if (!end.failure) return;
-  putBackAsRead(file, n, end.written);
-  raiseFailure(*end.failure, sites.transfer);
+  const WriteEnd afterFlags =
+      writeAllAt(*files_, file, recordOffset(n) + kFlagsPieceEnd, bytes.subspan(kFlagsPieceEnd));
+  WriteEnd upToFlags;
+  if (!afterFlags.failure) {
+    upToFlags = writeAllAt(*files_, file, recordOffset(n), bytes.first(kFlagsPieceEnd));
+  }
+  const std::optional<FailureCode> failure =
+      afterFlags.failure ? afterFlags.failure : upToFlags.failure;
+  if (!failure) return;
+  putBackAsRead(file, n, {kFlagsPieceEnd, afterFlags.written});
+  putBackAsRead(file, n, {0, upToFlags.written});
+  raiseFailure(*failure, sites.transfer);
 }
 
-// A record cut off part-way would carry the new flag beside the old CD number, and a later run
-// would take it for a marked area and pass it by. Only the bytes already written go back, and
-// only when the copy is of this very record. A put-back that fails as well is left there: the
-// write's own failure is the one the report gives.
-void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written) {
-  if (written == 0 || !asRead_ || asReadNumber_ != n) return;
-  writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
+// The bytes already written go back as they were read, and only when the copy is of this very
+// record, so a record stays as it was wherever the host can still write. A put-back that fails
+// as well is left there: the write's own failure is the one the report gives, and the flags
+// byte was never written.
+void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, WrittenPart part) {
+  if (part.length == 0 || !asRead_ || asReadNumber_ != n) return;
+  writeAllAt(*files_, file, recordOffset(n) + static_cast<std::int64_t>(part.start),
+             std::span(asRead_->bytes).subspan(part.start, part.length));
 }
 
 void AreaFile::scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look) {

@@ -50,9 +50,11 @@ class AreaFile {
   // Record n into the shared record; the part past the end of the file reads as zero bytes. A
   // record the host hands over in pieces is read on until it is whole or the file ends.
   void readArea(std::int16_t n);
-  // The shared record as record n; a write beyond the end makes the file longer. A write the
-  // host cuts short is continued; one that cannot be finished puts back the part already
-  // written as record n was last read, so no record is left half changed, then fails.
+  // The shared record as record n; a write beyond the end makes the file longer. The flags
+  // byte is written last, after every other byte: a record cut off anywhere is never flagged
+  // offline with its old CD number. A write the host cuts short is continued; one that cannot
+  // be finished puts back the part already written as record n was last read, so no record is
+  // left half changed, then fails.
   void writeArea(std::int16_t n);
   void writeArea(std::int16_t n, WriteSites sites);
   // Records 1 to count, each handed to `look` where it lies in a block of records read at once
@@ -91,7 +93,11 @@ class AreaFile {
   void holdForTheRun();
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
-  void putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t written);
+  struct WrittenPart {
+    std::size_t start = 0;  // within the record
+    std::size_t length = 0;
+  };
+  void putBackAsRead(host::FileHandle file, std::int16_t n, WrittenPart part);
 
   host::FileSystem* files_;
   Text basePath_;

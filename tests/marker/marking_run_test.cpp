@@ -171,8 +171,8 @@ TEST_F(MarkingRunTest, RecordsPastTheEndOfAShrunkFileAreSkippedAndNothingIsWritt
   setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
   int writes = 0;
   files.beforeCall = [&](const fakes::RecordedCall& call) {
-    // The copy writes once into its temporary; the second write is area 1's. Right then
-    // another program cuts the file to that one record.
+    // The copy writes once into its temporary; the second and third writes are area 1's two
+    // pieces. Right before them another program cuts the file to that one record.
     if (call.kind == fakes::FileCall::writeAt && ++writes == 2) {
       files.resizeFile(kDatabase, kRecord);
     }
@@ -180,7 +180,7 @@ TEST_F(MarkingRunTest, RecordsPastTheEndOfAShrunkFileAreSkippedAndNothingIsWritt
   EXPECT_EQ(run("C:\\BBS 6"), 0);
   EXPECT_EQ(files.fileBytes(kDatabase), markedRecord(areaRecord(kEligible, 0), 6));
   EXPECT_EQ(row(8), "Processing File Area # 3");
-  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(writes, 3);
 }
 
 TEST_F(MarkingRunTest, CtrlBreakDuringThePassEndsAtTheNextLineWithTheAreaBeforeComplete) {
