@@ -24,10 +24,13 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
+constexpr int kReadWriteOfAnOrdinaryFile = O_RDWR | O_CLOEXEC | O_NOCTTY;
 // Where this process's descriptors can be named, to give a nameless file a name.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
-// A signal that arrives during a call interrupts it without failing it.
+// A signal that arrives during a call interrupts it without failing it. Every call retried here
+// returns without waiting long (opens never wait for a FIFO's other end; transfers and syncs
+// are of ordinary files), so a break is acted on as soon as the call is done.
 template <typename Call>
 auto retryingInterrupts(Call call) {
   auto result = call();
@@ -41,7 +44,10 @@ int openFile(const std::string& path, int flags, mode_t mode = 0) {
 
 // O_NONBLOCK: opening a FIFO or a device never waits, for a writer at the other end of a pipe
 // or a line to come up, so a name someone else made in the board's directory cannot hold a run
-// up. An ordinary file is put back to blocking transfers once it is known to be one.
+// up. An ordinary file is put back to blocking transfers once it is known to be one, and a path
+// found to be one is opened for reading and writing from then on without the checks (the
+// marking pass opens the database once an area): a FIFO put there since would not make that
+// open wait, and its reads fail at once (ESPIPE).
 int flagsFor(OpenAccess access) {
   constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (access) {
@@ -93,14 +99,20 @@ HostResult<FileHandle> PosixFileSystem::open(std::string_view dosName, OpenAcces
     if (!spelled.ok()) return spelled.error();
     literal = spelled.value();
   }
-  const int file = openFile(remembered != nullptr ? *remembered : literal, flags);
+  const std::string& path = remembered != nullptr ? *remembered : literal;
+  const bool known = access == OpenAccess::readWrite && ordinaryFiles_.contains(path);
+  const int file = openFile(path, known ? kReadWriteOfAnOrdinaryFile : flags);
   if (file < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     names_.forget(dosName);
     return openResolved(dosName, flags);
   }
   if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
   if (remembered == nullptr) names_.remember(dosName, literal);
-  return adopt(file, flags);
+  if (known) {
+    track(file, HandleUse::record);
+    return file;
+  }
+  return adopt(file, flags, names_.remembered(dosName));
 }
 
 HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, int flags) {
@@ -109,13 +121,13 @@ HostResult<FileHandle> PosixFileSystem::openResolved(std::string_view dosName, i
   const int file = openFile(path.value(), flags);
   if (file < 0) return dosErrorForErrno(errno, ErrnoPlace::lastName);
   names_.remember(dosName, path.value());
-  return adopt(file, flags);
+  return adopt(file, flags, &path.value());
 }
 
 // POSIX opens a directory for reading; DOS refuses a directory in every access mode. Anything
 // else that is no ordinary file (a FIFO, a device) keeps its non-blocking transfers, so a read
 // of it never waits either; the callers that need an ordinary file ask facts() and refuse.
-HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags) {
+HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags, const std::string* path) {
   struct stat status {};
   if (::fstat(file, &status) != 0) {
     const int error = errno;
@@ -132,6 +144,7 @@ HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags) {
     ::close(file);
     return dosErrorForErrno(error, ErrnoPlace::openHandle);
   }
+  if (S_ISREG(status.st_mode) && path != nullptr) ordinaryFiles_.insert(*path);
   track(file, HandleUse::record);
   return file;
 }

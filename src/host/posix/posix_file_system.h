@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/file_system.h"
@@ -52,7 +53,8 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostResult<FileHandle> openResolved(std::string_view dosName, int flags);
-  HostResult<FileHandle> adopt(int file, int flags);
+  // `path`, when known, is remembered as an ordinary file's when the file is one.
+  HostResult<FileHandle> adopt(int file, int flags, const std::string* path);
   HostStatus keptAsFound(std::string_view dosName, const std::string& path);
   void track(FileHandle file, HandleUse use);
   bool holds(FileHandle file) const;
@@ -67,6 +69,8 @@ class PosixFileSystem final : public FileSystem {
   PosixRangeCopy rangeCopy_;
   std::vector<HandleUse> handles_;  // indexed by descriptor
   std::unordered_map<FileHandle, Temporary> temporaries_;
+  // Paths opened this run and found to be ordinary files.
+  std::unordered_set<std::string> ordinaryFiles_;
   unsigned temporariesMade_ = 0;
 };
 
