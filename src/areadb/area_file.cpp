@@ -22,12 +22,13 @@ using area_layout::recordOffset;
 constexpr std::size_t kFlagsPieceEnd = area_layout::kAreaFlagsOffset + 1;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 struct WriteEnd {
   std::size_t written = 0;
   std::optional<FailureCode> failure;  // empty when every byte went out
+  FailureCause cause = FailureCause::unnamed;
 };
 
 // A host may move part of the bytes and leave the rest for another call; only an error or a
@@ -40,6 +41,7 @@ WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, std::int64_t
         file, offset + static_cast<std::int64_t>(end.written), bytes.subspan(end.written));
     if (!moved.ok()) {
       end.failure = failureForDosError(moved.error().code);
+      end.cause = moved.error().cause;
       break;
     }
     if (moved.value() == 0) {
@@ -175,12 +177,11 @@ void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
   if (!afterFlags.failure) {
     upToFlags = writeAllAt(*files_, file, recordOffset(n), bytes.first(kFlagsPieceEnd));
   }
-  const std::optional<FailureCode> failure =
-      afterFlags.failure ? afterFlags.failure : upToFlags.failure;
-  if (!failure) return;
+  const WriteEnd& failed = afterFlags.failure ? afterFlags : upToFlags;
+  if (!failed.failure) return;
   putBackAsRead(file, n, {kFlagsPieceEnd, afterFlags.written});
   putBackAsRead(file, n, {0, upToFlags.written});
-  raiseFailure(*failure, sites.transfer);
+  raiseFailure(*failed.failure, sites.transfer, failed.cause);
 }
 
 // The bytes already written go back as they were read, and only when the copy is of this very

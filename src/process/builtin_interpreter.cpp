@@ -11,7 +11,10 @@
 namespace cdmark {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// The words of a command are parted by spaces alone. The copy command is built from the base
+// path, which never holds a space but may hold a tab, so its two names come out of the split
+// exactly as they were built.
+constexpr std::string_view kBlanks = " ";
 
 std::vector<Text> splitIntoWords(const Text& command) {
   std::vector<Text> words;
@@ -74,28 +77,29 @@ class Interpreter {
   Interpreter(Console& console, host::FileSystem& fileSystem)
       : console_(console), fileSystem_(fileSystem) {}
 
-  std::optional<Failure> run(const Text& command) {
+  BuiltinOutcome run(const Text& command) {
     const std::vector<Text> words = splitIntoWords(command);
-    if (words.empty()) return std::nullopt;
+    if (words.empty()) return outcome_;
     if (upperCase(words.front()) != "COPY") {
-      printLine("Bad command or file name");
+      sayWhy("Bad command or file name");
     } else if (words.size() < 3) {
-      printLine("Required parameter missing");
+      sayWhy("Required parameter missing");
     } else if (words.size() > 3) {
-      printLine("Too many parameters");
+      sayWhy("Too many parameters");
     } else {
-      return copy(words[1], words[2]);
+      copy(words[1], words[2]);
     }
-    return std::nullopt;
+    return outcome_;
   }
 
  private:
   // The same name is caught before anything is opened; the same file under two names (a link)
   // by the copy itself.
-  std::optional<Failure> copy(const Text& source, const Text& target) {
+  void copy(const Text& source, const Text& target) {
     if (comparableName(source) == comparableName(target)) {
-      printLine("File cannot be copied onto itself");
-      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
+      sayWhy("File cannot be copied onto itself");
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
+      return;
     }
     const CopyOutcome outcome =
         copyFile(fileSystem_, source, target, [this] { return console_.breakPressed(); });
@@ -104,29 +108,30 @@ class Interpreter {
       console_.honourBreak();
     } else if (outcome.kind == CopyOutcome::Kind::copied) {
       printCount(1);
-      return std::nullopt;
     } else if (outcome.kind == CopyOutcome::Kind::ontoItself) {
-      printLine("File cannot be copied onto itself");
-      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
+      sayWhy("File cannot be copied onto itself");
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
     } else if (outcome.kind == CopyOutcome::Kind::notAFile) {
-      return noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopySource});
-    } else if (sourceIsMissing(outcome)) {
-      printLine("File not found - " + upperCase(source));
+      // DOS gives no reason here; the count is all it says.
+      outcome_.said = "0 file(s) copied.";
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopySource});
     } else if (outcome.kind == CopyOutcome::Kind::diskFull) {
-      printLine("Insufficient disk space");
-      return noneCopied({FailureCode::diskFull, FailureLocation::builtinCopyTarget});
+      sayWhy("Insufficient disk space");
+      noneCopied({FailureCode::diskFull, FailureLocation::builtinCopyTarget});
     } else {
-      printLine(reasonFor(outcome.error));
+      sayWhy(sourceIsMissing(outcome) ? "File not found - " + upperCase(source)
+                                      : reasonFor(outcome.error));
+      noneCopied({failureForDosError(outcome.error.code),
+                  outcome.kind == CopyOutcome::Kind::sourceRefused
+                      ? FailureLocation::builtinCopySource
+                      : FailureLocation::builtinCopyTarget,
+                  outcome.error.cause});
     }
-    return noneCopied(
-        {failureForDosError(outcome.error.code), outcome.kind == CopyOutcome::Kind::sourceRefused
-                                                     ? FailureLocation::builtinCopySource
-                                                     : FailureLocation::builtinCopyTarget});
   }
 
-  Failure noneCopied(Failure failure) {
+  void noneCopied(Failure failure) {
+    outcome_.failure = failure;
     printCount(0);
-    return failure;
   }
 
   void printCount(int files) { printLine("        " + std::to_string(files) + " file(s) copied."); }
@@ -136,14 +141,20 @@ class Interpreter {
     console_.endLine();
   }
 
+  void sayWhy(const Text& reason) {
+    outcome_.said = reason;
+    printLine(reason);
+  }
+
   Console& console_;
   host::FileSystem& fileSystem_;
+  BuiltinOutcome outcome_;
 };
 
 }  // namespace
 
-std::optional<Failure> runBuiltinCommand(const Text& command, Console& console,
-                                         host::FileSystem& fileSystem) {
+BuiltinOutcome runBuiltinCommand(const Text& command, Console& console,
+                                 host::FileSystem& fileSystem) {
   return Interpreter(console, fileSystem).run(command);
 }
 

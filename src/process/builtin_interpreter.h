@@ -14,11 +14,18 @@
 
 namespace cdmark {
 
-// The failure a COPY met ("0 file(s) copied."), nothing when it copied or when the command was
-// no COPY at all: what the host refused maps as any file failure does, a full disk is 61, and a
-// source that is no ordinary file or the target itself is 75. The place says whether the source
-// or the target was refused.
-std::optional<Failure> runBuiltinCommand(const Text& command, Console& console,
-                                         host::FileSystem& fileSystem);
+struct BuiltinOutcome {
+  // What it said of a copy that did not work ("Access denied", "Too many parameters"), for the
+  // words after a failure; empty when the copy was made.
+  Text said;
+  // The failure a COPY met ("0 file(s) copied."), nothing when it copied or when the command
+  // was no COPY at all: what the host refused maps as any file failure does, a full disk is
+  // 61, and a source that is no ordinary file or the target itself is 75. The place says
+  // whether the source or the target was refused.
+  std::optional<Failure> failure;
+};
+
+BuiltinOutcome runBuiltinCommand(const Text& command, Console& console,
+                                 host::FileSystem& fileSystem);
 
 }  // namespace cdmark

@@ -28,7 +28,8 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
   });
   // The exit status says nothing the program acts on: a copy that failed goes unnoticed.
   if (!ran->ok()) {
-    raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart);
+    raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart,
+                 ran->error().cause);
   }
 }
 
@@ -39,9 +40,12 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
 // crash is no backup to mark the areas after.
 void runBuiltin(const Text& command, CommandServices& services) {
   const OutputPosition saved = services.console.outputPosition();
-  const std::optional<Failure> failed =
+  const BuiltinOutcome outcome =
       runBuiltinCommand(command, services.console, services.fileSystem);
-  if (failed) raiseFailure(failed->code, failed->location);
+  services.interpreterSaid = outcome.said;
+  if (outcome.failure) {
+    raiseFailure(outcome.failure->code, outcome.failure->location, outcome.failure->cause);
+  }
   services.console.restoreOutputPosition(saved);
 }
 

@@ -36,6 +36,7 @@ enum class FileCall {
   takeAccessOf,
   copyRange,
   makeDurable,
+  checkMayChange,
 };
 
 // What one call asked for and how it ended.
@@ -118,6 +119,9 @@ class FakeFileSystem : public host::FileSystem {
   host::HostResult<host::FileFacts> facts(host::FileHandle file) override;
   // Recorded with the name; a missing file is refused as open refuses it.
   host::HostStatus makeDurable(std::string_view dosName, host::DurableParts parts) override;
+  // A name may be changed unless its write-only opens are refused (refuseOpen), and then with
+  // that refusal.
+  host::HostStatus checkMayChange(std::string_view dosName) override;
   host::HostResult<host::FileHandle> openExclusive(std::string_view dosName) override;
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;

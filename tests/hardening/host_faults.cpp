@@ -132,6 +132,8 @@ std::string kindName(FileCall kind) {
       return "makeDurable";
     case FileCall::copyRange:
       return "copyRange";
+    case FileCall::checkMayChange:
+      return "checkMayChange";
   }
   return "?";
 }

@@ -34,6 +34,9 @@ class PosixFileSystem final : public FileSystem {
   HostResult<FileFacts> facts(FileHandle file) override;
   // A file system that cannot sync a file or a directory (EINVAL) has nothing to make durable.
   HostStatus makeDurable(std::string_view dosName, DurableParts parts) override;
+  // By the effective user's rights (faccessat with AT_EACCESS); a directory must be searchable
+  // as well as writable.
+  HostStatus checkMayChange(std::string_view dosName) override;
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,

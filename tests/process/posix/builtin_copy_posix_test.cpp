@@ -58,7 +58,7 @@ class BuiltinCopyOnDiskTest : public ::testing::Test {
   }
   // The failure the copy ended the run with, if it did.
   std::optional<Failure> copy(const std::string& from, const std::string& to) {
-    CommandServices services{console, runner, files, std::nullopt};
+    CommandServices services{console, runner, files, std::nullopt, {}};
     return testing::raisedFailure(
         [&] { runCommand("COPY " + dosName(from) + " " + dosName(to), services); });
   }
