@@ -18,5 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C and C++ runtimes and winpthread linked in: the programs ship without DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest and gtest_discover_tests start the test programs through wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# ctest and gtest_discover_tests start the test programs through wine, by a script that
+# starts a run again only when wine itself failed it (see the script).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh)

@@ -166,6 +166,8 @@ void Console::beep(std::int16_t count) {
   }
 }
 
+bool Console::showsTheScreen() const { return state_->services.terminal.available(); }
+
 Text Console::readKeyNoWait() {
   // A script's answer is no key typed ahead: it waits for the question.
   if (!state_->keys.available() || state_->keys.answersFromScript()) return {};

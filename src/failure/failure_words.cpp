@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "failure/escaped_text.h"
+#include "host/host_words.h"
 
 namespace cdmark {
 namespace {
@@ -32,6 +33,10 @@ constexpr WordsRow byCause(Cause cause, std::string_view words, std::string_view
 }
 constexpr WordsRow byPlace(Place location, std::string_view words, std::string_view reason) {
   return {location, std::nullopt, Cause::unnamed, words, reason};
+}
+constexpr WordsRow byPlaceAndCause(Place location, Cause cause, std::string_view words,
+                                   std::string_view reason) {
+  return {location, std::nullopt, cause, words, reason};
 }
 constexpr WordsRow byPlaceAndCode(Place location, Code code, std::string_view words,
                                   std::string_view reason) {
@@ -134,6 +139,21 @@ constexpr std::array kWordsTable = {
     byPlace(Place::copyCommandControlByte, "base path holds a control byte",
             "the base path holds a control byte, which would end or bend an outside "
             "interpreter's command line"),
+    byPlaceAndCode(Place::restoreHold, Code::permissionDenied,
+                   "in use by a cdmark run or another program",
+                   "a cdmark run, or another program that takes the same lock (the board's "
+                   "software, say), holds FILE"),
+    byPlace(Place::restoreBackupIsDatabase, "FAREA.002 is FAREA.DAT itself",
+            "FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), no "
+            "copy of it"),
+    byPlace(Place::restoreNotARegularFile, "not an ordinary file",
+            "FAREA.DAT or FAREA.002 is no ordinary file (a device, a pipe or a directory)"),
+    byPlaceAndCause(Place::restoreTemporary, Cause::permissionDenied, "may not write in MWORK",
+                    "the user may not make a file in MWORK, where the new FILE is written before "
+                    "it takes the old one's place"),
+    byPlaceAndCause(Place::restoreCommit, Cause::permissionDenied, "may not rename in MWORK",
+                    "the user may not rename files in MWORK, where the new FILE takes the old "
+                    "one's place"),
 };
 
 // A place says most, a cause next, a code least: a row that fits by place and code is closer
@@ -168,11 +188,15 @@ std::string withFileNamed(std::string_view reason, std::string_view file) {
   return text;
 }
 
-// The host's spelling of a file below the base path, as the user typed the base path.
+// The host's spelling of a file below the base path, as the user typed the base path, the
+// names below it apart by the host's own separator.
 std::string belowBase(const std::string& basePath, std::string_view rest) {
   std::string name = basePath;
-  if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-  return name + std::string(rest);
+  if (!name.empty() && name.back() != '/' && name.back() != '\\') {
+    name += host::kShownPathSeparator;
+  }
+  for (const char c : rest) name += c == '/' ? host::kShownPathSeparator : c;
+  return name;
 }
 
 // The checks of what the copy made, where what the interpreter said of it tells why. Before the
@@ -243,6 +267,12 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case Place::viewerDatabaseOpen:
     case Place::viewerDatabaseSize:
     case Place::viewerDatabaseRead:
+    case Place::restoreHold:
+    case Place::restoreNotARegularFile:
+    case Place::restoreTemporary:
+    case Place::restoreAccess:
+    case Place::restoreWrite:
+    case Place::restoreCommit:
       return FailureSubject::database;
     case Place::backupMissing:
     case Place::backupDiffers:
@@ -257,6 +287,7 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case Place::viewerBackupOpen:
     case Place::viewerBackupSize:
     case Place::viewerBackupRead:
+    case Place::restoreBackupIsDatabase:
       return FailureSubject::backup;
     case Place::commandStart:
       return FailureSubject::interpreter;

@@ -25,6 +25,9 @@ struct CommandServices {
   // after a copy that worked, and always for an outside interpreter, whose words only its
   // screen output holds.
   Text interpreterSaid;
+  // What standard error is told, once the terminal is handed back, of how a command was run
+  // when that was not as COMSPEC says; each line ended.
+  std::string notes = {};
 };
 
 // The most of a command that an external interpreter is given.
@@ -34,5 +37,9 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 // built-in COPY that did not copy with the code of what it met. A break during the command ends
 // the run once the command has ended.
 void runCommand(const Text& command, CommandServices& services);
+
+// The program's own interpreter, whatever COMSPEC says: for a command an outside interpreter
+// cannot be handed whole and safe.
+void runWithBuiltinInterpreter(const Text& command, CommandServices& services);
 
 }  // namespace cdmark

@@ -20,8 +20,8 @@
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
 #include "e2e/pty_session.h"
-#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
@@ -377,6 +377,45 @@ INSTANTIATE_TEST_SUITE_P(Runs, NoTerminalLogE2eTest,
                          [](const testing::TestParamInfo<LogCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A declined run under cron: the log ends with the question and its empty answer, and one line
+// after it says what that end means. On a terminal the screen has said it, and standard error
+// stays empty.
+constexpr char kDeclinedNote[] =
+    "cdmark: the answer was not yes: the run was declined, nothing was copied or changed";
+
+TEST(DeclinedRunE2eTest, WithoutATerminalALineSaysNothingChanged) {
+  const ScopedTempDir dir;
+  const Board board(dir.path() / "BOARD");
+  board.lay(boardThatAsks());
+  const std::string before = contentsOf(board.database());
+  const ScopedTempDir scratch;
+  std::ofstream(scratch.path() / "alsa.conf").flush();
+  SessionOptions options;
+  options.argv = {"/usr/bin/setsid", "-w", CDMARK_BINARY, "BOARD", kCdText};
+  options.workingDirectory = dir.path();
+  options.removeFromEnvironment = {"COMSPEC"};
+  options.setEnvironment["ALSA_CONFIG_PATH"] = (scratch.path() / "alsa.conf").string();
+  options.standardInputFile = "/dev/null";
+  options.standardErrorFile = scratch.path() / "stderr";
+  PtySession session(options);
+
+  EXPECT_EQ(session.waitForExit(), ProcessEnd::exitedWith(1));
+  const std::vector<std::string> logged = linesOf(contentsOf(scratch.path() / "stderr"));
+  ASSERT_GE(logged.size(), 2u);
+  EXPECT_EQ(logged[logged.size() - 2], "Continue [Y/N]?");
+  EXPECT_EQ(logged.back(), kDeclinedNote);
+  EXPECT_EQ(contentsOf(board.database()), before);
+  EXPECT_FALSE(std::filesystem::exists(board.backup()));
+}
+
+TEST(DeclinedRunE2eTest, OnATerminalTheScreenSaysItAlone) {
+  const ScopedTempDir dir;
+  Board(dir.path() / "BOARD").lay(boardThatAsks());
+  const FinishedRun run = runAnswering(setupIn(dir), "n");
+  EXPECT_EQ(run.end, ProcessEnd::exitedWith(1)) << run;
+  EXPECT_EQ(run.standardError, "");
+}
 
 }  // namespace
 }  // namespace cdmark::e2e

@@ -10,6 +10,7 @@
 
 #include "farea/farea_board.h"
 #include "farea/json_value.h"
+#include "host/interpreter_traits.h"
 
 namespace cdmark::farea_test {
 namespace {
@@ -178,12 +179,27 @@ TEST(FareaListEdgeTest, AnEmptyBoardAndATrailingPieceGiveNoArea) {
 
   const FareaResult table = runFareaWords({"list", board.base()});
   EXPECT_EQ(table.status, 0) << table.err;
-  // The piece is named, then the headings alone.
+  // The piece is named, then that there is no area: headings alone would pass for a listing
+  // cut short.
   const std::vector<std::string> lines = linesOf(table.out);
   ASSERT_EQ(lines.size(), 2u) << table.out;
   EXPECT_EQ(lines[0],
             "FAREA.DAT has a partial last record (4095 bytes): it is no area, and cdmark leaves it "
             "as it is.");
+  EXPECT_EQ(lines[1], "FAREA.DAT holds no areas.");
+  const FareaResult json = runFareaWords({"list", board.base(), "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(parseJson(json.out).array().empty()) << json.out;
+}
+
+TEST(FareaListEdgeTest, AnEmptyDatabaseSaysItHoldsNoAreas) {
+  TestBoard board;
+  board.writeDatabase({});
+
+  const FareaResult table = runFareaWords({"list", board.base()});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out, "FAREA.DAT holds no areas.\n");
+  EXPECT_EQ(table.err, "");
   const FareaResult json = runFareaWords({"list", board.base(), "--json"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_TRUE(parseJson(json.out).array().empty()) << json.out;
@@ -229,6 +245,11 @@ TEST(FareaListRefusedBoardTest, AnOutsideInterpreterRefusesOnlyWhenComspecIsSet)
   EXPECT_NE(runFareaWords({"list", board.base()}, true, false).out.find("would be marked"),
             std::string::npos);
   const FareaResult refused = runFareaWords({"list", board.base()}, true, true);
+  if (host::kSystemSetsComspec) {
+    // The system sets COMSPEC for every program, and the built-in COPY takes this board.
+    EXPECT_NE(refused.out.find("would be marked"), std::string::npos) << refused.out;
+    return;
+  }
   EXPECT_NE(refused.out.find("cdmark would stop with Error 64 before the backup"),
             std::string::npos)
       << refused.out;

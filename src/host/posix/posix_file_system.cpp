@@ -271,21 +271,23 @@ HostResult<FileHandle> PosixFileSystem::openExclusive(std::string_view dosName) 
   return file;
 }
 
-// The owner and group first: changing them may clear bits that the mode then sets again. A run
-// as root gives the copy the original's owner and group, so a backup made for the board's user
-// stays that user's. Anyone else may give only a group they belong to; where the original's
-// group cannot be given, the copy keeps the group its creation gave it (the user's own, or the
-// directory's) and none of the group's bits, so no one reaches the copy through a group the
-// original shuts out.
+// The owner and group first: changing them may clear bits that the mode then sets again. Only
+// root may give a file away, so run by root the copy keeps the board's own user (a database put
+// back stays writable by the board's software). Anyone else may give only a group they belong
+// to; where the original's group cannot be given, the copy keeps the group its creation gave it
+// (the user's own, or the directory's) and none of the group's bits, so no one reaches the copy
+// through a group the original shuts out.
 HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
   if (!holds(model) || !holdsTemporary(temporary)) return DosError{dos_error::invalidHandle};
   struct stat status {};
   if (::fstat(model, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-  const uid_t owner = ::geteuid() == 0 ? status.st_uid : static_cast<uid_t>(-1);
   mode_t mode = status.st_mode & kPermissionBits;
-  if (::fchown(temporary, owner, status.st_gid) != 0) {
+  if (::fchown(temporary, status.st_uid, status.st_gid) != 0) {
     if (errno != EPERM) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-    mode &= ~static_cast<mode_t>(S_IRWXG);
+    if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0) {
+      if (errno != EPERM) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+      mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
   }
   if (::fchmod(temporary, mode) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
   return Done{};
