@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/posix/posix_tty_output.h"
 #include "host/posix/raw_mode.h"
 #include "host/posix/repaint_signals.h"
 #include "host/posix/unique_fd.h"
@@ -46,9 +47,14 @@ class PosixTerminal final : public Terminal {
   std::optional<ScreenSize> takeRepaintRequest() override;
   const TerminalControls& controls() const override { return controls_; }
 
-  // Safe to call from the speaker's player thread as well: one write() per call, and the
-  // kernel keeps one call's bytes together.
+  // Safe to call from the speaker's player thread as well: the bytes of one call stay together
+  // and in order with every other call's. The terminal is written without blocking.
   void write(std::string_view bytes) override;
+  bool behind() override { return output_.behind(); }
+  bool waitUntilTaken(std::chrono::milliseconds wait) override {
+    return output_.waitUntilTaken(wait);
+  }
+  bool gone() const override { return output_.gone(); }
   void writeLogLine(std::string_view line) override;
 
   void handBack() override;
@@ -62,8 +68,7 @@ class PosixTerminal final : public Terminal {
   std::unique_ptr<RepaintSignals> repaintSignals_;
   std::unique_ptr<RawMode> rawMode_;
   std::atomic<bool> lineEchoed_{false};
-  // Set when the terminal refused a write (it hung up): later output is dropped silently.
-  std::atomic<bool> gone_{false};
+  PosixTtyOutput output_;
 };
 
 }  // namespace cdmark::host
