@@ -18,6 +18,9 @@ namespace {
 
 using area_layout::recordPlace;
 
+// The first of a record's two pieces begins right after the flags byte; the second ends there.
+constexpr std::size_t kFlagsPieceEnd = area_layout::kAreaFlagsOffset + 1;
+
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
   raiseFailure(failureForDosError(error.code), location, error.cause);
 }
@@ -67,6 +70,7 @@ AreaFile::AreaFile(AreaFile&& other)
       record_(std::move(other.record_)),
       asRead_(std::move(other.asRead_)),
       asReadNumber_(std::exchange(other.asReadNumber_, RecordNumber(0))),
+      recordsWritten_(std::exchange(other.recordsWritten_, false)),
       openFiles_(std::exchange(other.openFiles_, FileNumberTable())),
       areaFileNumber_(std::exchange(other.areaFileNumber_, 0)),
       runHold_(std::exchange(other.runHold_, std::nullopt)) {}
@@ -79,7 +83,21 @@ void AreaFile::openAreaFile() {
   areaFileNumber_ = number;
   const host::FileHandle file = openDatabase(checkedName());
   openFiles_.add(number, file);
-  if (!runHold_) holdForTheRun();
+  if (!runHold_) {
+    refuseAllButAnOrdinaryFile(file);
+    holdForTheRun();
+  }
+}
+
+// A FIFO or a device under the database's name would have a read wait for a writer, or read
+// bytes that are no records at all. It is refused at the first opening, before anything is
+// read; the host's opens never wait, so one made later in the run fails its read instead.
+void AreaFile::refuseAllButAnOrdinaryFile(host::FileHandle file) {
+  const host::HostResult<host::FileFacts> facts = files_->facts(file);
+  if (facts.ok() && facts.value().regular) return;
+  closeAreaFile();
+  if (!facts.ok()) failForDosError(facts.error(), FailureLocation::openNotAFile);
+  raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::openNotAFile);
 }
 
 // Two runs on one board would each back up what the other half marked. The first opening
@@ -101,10 +119,13 @@ const Text& AreaFile::checkedName() {
 }
 
 // Read-write first; a missing file is created and opened again; any other refusal falls back
-// to write-only, then read-only, and the last refusal is the one reported.
+// to write-only, then read-only, and the last refusal is the one reported. Only the run's first
+// opening may create the file: one that has gone since was removed by someone else, and a new
+// empty file would have the rest of the pass mark nothing and end as if all went well.
 host::FileHandle AreaFile::openDatabase(const Text& name) {
   host::HostResult<host::FileHandle> opened = files_->open(name, host::OpenAccess::readWrite);
   if (!opened.ok() && opened.error().code == dos_error::fileNotFound) {
+    if (runHold_) raiseFailure(FailureCode::fileNotFound, FailureLocation::openGoneDuringRun);
     const host::HostStatus created = files_->createEmpty(name);
     if (!created.ok()) failForDosError(created.error(), FailureLocation::openCreate);
     opened = files_->open(name, host::OpenAccess::readWrite);
@@ -139,23 +160,38 @@ void AreaFile::writeArea(RecordNumber n) {
   writeArea(n, {FailureLocation::writeNoFile, FailureLocation::writeTransfer});
 }
 
+// A record goes out in two pieces, the flags byte last of all: first every byte after it (the
+// offline CD among them), then every byte up to and including it. Whatever part of the record
+// reaches the file before a crash or a refusal, its offline flag is set only once every other
+// byte is there, so a record is never left flagged offline beside its old CD number, which a
+// later run would take for a marked area and pass by. A record cut short before its flag is an
+// unmarked area still, and the next run marks it.
 void AreaFile::writeArea(RecordNumber n, WriteSites sites) {
   if (!n.namesARecord()) return;
   const host::FileHandle file = fileUnderNumber(sites.noFile);
   const std::span<const std::uint8_t> bytes = recordFor(FailureLocation::writeNoRecord).bytes;
-  const WriteEnd end = writeAllAt(*files_, file, recordPlace(n), bytes);
-  if (!end.failure) return;
-  putBackAsRead(file, n, end.written);
-  raiseFailure(*end.failure, sites.transfer, end.cause);
+  recordsWritten_ = true;
+  const WriteEnd afterFlags =
+      writeAllAt(*files_, file, recordPlace(n) + kFlagsPieceEnd, bytes.subspan(kFlagsPieceEnd));
+  WriteEnd upToFlags;
+  if (!afterFlags.failure) {
+    upToFlags = writeAllAt(*files_, file, recordPlace(n), bytes.first(kFlagsPieceEnd));
+  }
+  const WriteEnd& failed = afterFlags.failure ? afterFlags : upToFlags;
+  if (!failed.failure) return;
+  putBackAsRead(file, n, {kFlagsPieceEnd, afterFlags.written});
+  putBackAsRead(file, n, {0, upToFlags.written});
+  raiseFailure(*failed.failure, sites.transfer, failed.cause);
 }
 
-// A record cut off part-way would carry the new flag beside the old CD number, and a later run
-// would take it for a marked area and pass it by. Only the bytes already written go back, and
-// only when the copy is of this very record. A put-back that fails as well is left there: the
-// write's own failure is the one the report gives.
-void AreaFile::putBackAsRead(host::FileHandle file, RecordNumber n, std::size_t written) {
-  if (written == 0 || !asRead_ || asReadNumber_ != n) return;
-  writeAllAt(*files_, file, recordPlace(n), std::span(asRead_->bytes).first(written));
+// The bytes already written go back as they were read, and only when the copy is of this very
+// record, so a record stays as it was wherever the host can still write. A put-back that fails
+// as well is left there: the write's own failure is the one the report gives, and the flags
+// byte was never written.
+void AreaFile::putBackAsRead(host::FileHandle file, RecordNumber n, WrittenPart part) {
+  if (part.length == 0 || !asRead_ || asReadNumber_ != n) return;
+  writeAllAt(*files_, file, recordPlace(n) + part.start,
+             std::span(asRead_->bytes).subspan(part.start, part.length));
 }
 
 void AreaFile::scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look) {
@@ -187,6 +223,13 @@ std::int32_t AreaFile::countAreas() {
   // Past 32 bits the count is far beyond any area count the program accepts; it stays so.
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(records, std::numeric_limits<std::int32_t>::max()));
+}
+
+void AreaFile::makeWrittenRecordsDurable() {
+  if (!recordsWritten_) return;
+  const host::HostStatus durable = files_->makeDurable(checkedName(), host::DurableParts::data);
+  if (!durable.ok()) failForDosError(durable.error(), FailureLocation::recordsSync);
+  recordsWritten_ = false;
 }
 
 void AreaFile::openAndReadArea(RecordNumber n) {

@@ -42,16 +42,20 @@ class AreaFile {
   // Takes the smallest free file number into areaFileNumber and opens the file under it.
   // Opening while open leaves the earlier opening open but unreachable until closeAllFiles.
   // The first opening also holds the file for this run alone until closeAllFiles; a file
-  // another run holds ends the run with the sharing-violation code.
+  // another run holds ends the run with the sharing-violation code, and one that is no
+  // ordinary file (a FIFO, a device) with 75. Only the first opening creates a missing file;
+  // a later one that finds it gone ends the run with 53, nothing made.
   void openAreaFile();
   // Nothing happens when no file is open under areaFileNumber; a refused close is ignored.
   void closeAreaFile();
   // Record n into the shared record; the part past the end of the file reads as zero bytes. A
   // record the host hands over in pieces is read on until it is whole or the file ends.
   void readArea(RecordNumber n);
-  // The shared record as record n; a write beyond the end makes the file longer. A write the
-  // host cuts short is continued; one that cannot be finished puts back the part already
-  // written as record n was last read, so no record is left half changed, then fails.
+  // The shared record as record n; a write beyond the end makes the file longer. The flags
+  // byte is written last, after every other byte: a record cut off anywhere is never flagged
+  // offline with its old CD number. A write the host cuts short is continued; one that cannot
+  // be finished puts back the part already written as record n was last read, so no record is
+  // left half changed, then fails.
   void writeArea(RecordNumber n);
   void writeArea(RecordNumber n, WriteSites sites);
   // Records 1 to count, each handed to `look` where it lies in a block of records read at once
@@ -61,6 +65,11 @@ class AreaFile {
   void scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look);
   // The number of whole records; above 32767 it is returned as it is.
   std::int32_t countAreas();
+
+  // Once no more records are written: every record written since the file was made or opened
+  // is put on the disk, by one sync; nothing is done when none was written. A refused sync ends
+  // the run with the code it maps to.
+  void makeWrittenRecordsDurable();
 
   void openAndReadArea(RecordNumber n);
   // With n below 1 the file is not closed either.
@@ -81,10 +90,15 @@ class AreaFile {
  private:
   const Text& checkedName();
   host::FileHandle openDatabase(const Text& name);
+  void refuseAllButAnOrdinaryFile(host::FileHandle file);
   void holdForTheRun();
   host::FileHandle fileUnderNumber(FailureLocation noFile) const;
   AreaRecord& recordFor(FailureLocation noRecord);
-  void putBackAsRead(host::FileHandle file, RecordNumber n, std::size_t written);
+  struct WrittenPart {
+    std::size_t start = 0;  // within the record
+    std::size_t length = 0;
+  };
+  void putBackAsRead(host::FileHandle file, RecordNumber n, WrittenPart part);
 
   host::FileSystem* files_;
   Text basePath_;
@@ -95,6 +109,8 @@ class AreaFile {
   // record; no record (0) when none has been read since it was made.
   std::unique_ptr<AreaRecord> asRead_;
   RecordNumber asReadNumber_{0};
+  // Set by the first record write that may have moved a byte; cleared by the sync.
+  bool recordsWritten_ = false;
   FileNumberTable openFiles_;
   std::int16_t areaFileNumber_ = 0;
   // A handle of its own on the database, holding it for this run; empty before the first open.

@@ -37,6 +37,9 @@ enum class FailureLocation : std::uint32_t {
   readNoRecord = 215,
   writeNoRecord = 216,
   openHeldByAnotherRun = 220,
+  openNotAFile = 230,
+  openGoneDuringRun = 231,
+  recordsSync = 232,
 
   // process services
   // 301 (commandNoInterpreter) stays retired: nothing raised it, and the number is not given
@@ -44,6 +47,8 @@ enum class FailureLocation : std::uint32_t {
   commandStart = 302,
   outOfMemory = 303,
   commandTailLength = 304,
+  builtinCopySource = 310,
+  builtinCopyTarget = 311,
 
   // marking tool
   areaCountRange = 401,
@@ -57,6 +62,9 @@ enum class FailureLocation : std::uint32_t {
   backupSameFileAfterCopy = 411,
   databaseShortAfterCopy = 412,
   copyCommandControlByte = 413,
+  backupNotAFile = 420,
+  backupNotAFileAfterCopy = 421,
+  backupSync = 422,
 
   // board viewer (farea): the database and its backup, each opened for reading only
   viewerDatabaseOpen = 601,

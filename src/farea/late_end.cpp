@@ -80,6 +80,13 @@ std::optional<LateEnd> checkOfTheOldBackup(host::FileSystem& files, const Text& 
   return LateEnd{LateEndReason::backupDiffers, codeOf(FailureCode::diskFull), false, 0, why};
 }
 
+// What the built-in COPY ends the run with when it cannot put its copy in place: a read-only
+// file system is a write-protected disk (70), anything else shut to the user an access denied.
+int copyFailureCode(FailureCause why) {
+  return codeOf(why == FailureCause::readOnlyFileSystem ? FailureCode::permissionDenied
+                                                        : FailureCode::pathFileAccessFault);
+}
+
 // A database opened for reading only, because the user may not write it, refuses the pass's
 // first write.
 std::optional<LateEnd> passEnd(host::FileSystem& files, const LateEndQuestion& question,
@@ -100,6 +107,8 @@ std::string why(const LateEnd& end) {
   const std::string cause(
       failureWords(Failure{FailureCode::pathFileAccessFault, FailureLocation::unknown, end.cause}));
   switch (end.reason) {
+    case LateEndReason::copyFails:
+      return "the copy cannot make FAREA.002 (" + cause + ")";
     case LateEndReason::backupMissing:
       return "the copy cannot make FAREA.002 (" + cause + "), and there is none";
     case LateEndReason::backupUnreadable:
@@ -129,12 +138,17 @@ std::optional<LateEnd> foreseeLateEnd(host::FileSystem& files, const LateEndQues
   const std::optional<FailureCause> refused =
       copyRefusal(files, question.basePath, question.comspecSet);
   if (!refused) return passEnd(files, question, true);
+  if (!question.comspecSet) {
+    return LateEnd{LateEndReason::copyFails, copyFailureCode(*refused), false, 0, *refused};
+  }
   if (auto end = checkOfTheOldBackup(files, question.basePath, *refused)) return end;
   return passEnd(files, question, false);
 }
 
 const char* lateEndName(LateEndReason reason) {
   switch (reason) {
+    case LateEndReason::copyFails:
+      return "copyFails";
     case LateEndReason::backupMissing:
       return "backupMissing";
     case LateEndReason::backupUnreadable:
@@ -151,7 +165,8 @@ std::string describeLateEnd(const LateEnd& end) {
   const std::string status = std::to_string(end.exitStatus);
   const std::string when =
       end.area > 0 ? " at area " + std::to_string(end.area) + ", the first it would mark"
-                   : " at the check after the copy";
+      : end.reason == LateEndReason::copyFails ? " at the copy"
+                                               : " at the check after the copy";
   return "cdmark would stop with Error " + status + when + ": " + why(end) +
          ", and exit with status " + status + ". " + whatChanged(end);
 }

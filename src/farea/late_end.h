@@ -6,9 +6,10 @@
 // replaced.
 //
 // The copy is foreseen as the program's own COPY makes it (a new file beside FAREA.002, put in
-// its place). With COMSPEC set, what an outside interpreter does is its own: its copy is taken
-// to work unless no copy can (FAREA.002 a directory, or MWORK shut to the user and no FAREA.002
-// the user may write into).
+// its place); a copy it cannot make ends the run there, whatever FAREA.002 holds. With COMSPEC
+// set, what an outside interpreter does is its own: its copy is taken to work unless no copy
+// can (FAREA.002 a directory, or MWORK shut to the user and no FAREA.002 the user may write
+// into), and the check of the copy then finds FAREA.002 as it was.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,7 @@
 namespace cdmark::farea {
 
 enum class LateEndReason {
+  copyFails,            // the built-in COPY cannot make FAREA.002, and says so (its code)
   backupMissing,        // the copy makes no FAREA.002, and there was none (53)
   backupUnreadable,     // the copy fails, and FAREA.002 is a directory or cannot be read (75)
   backupDiffers,        // the copy fails, and the FAREA.002 left does not match FAREA.DAT (61)

@@ -31,6 +31,12 @@ struct CopiedRange {
   bool outOfRoom = false;  // the target's disk is full (or its quota, or its size limit)
 };
 
+// What makeDurable makes survive a crash.
+enum class DurableParts {
+  data,         // the bytes written so far, and the file's length
+  dataAndName,  // those, and the file's entry in its directory (a file just made or renamed)
+};
+
 struct FileFacts {
   FileIdentity identity;
   bool regular = false;  // an ordinary file: no device, pipe or directory
@@ -57,6 +63,9 @@ class FileSystem {
   virtual HostResult<std::int64_t> size(FileHandle file) = 0;
   virtual HostStatus close(FileHandle file) = 0;
   virtual HostResult<FileFacts> facts(FileHandle file) = 0;
+  // Waits until what was written to the named file, by this program or another, is on the
+  // disk (fdatasync; FlushFileBuffers), so that a crash or a power cut afterwards keeps it.
+  virtual HostStatus makeDurable(std::string_view dosName, DurableParts parts) = 0;
   // Whether this program may change the existing file dosName (write to it) or, for a
   // directory, make and remove names in it, as the host's permissions and mounts say. Asked
   // without opening anything for writing, so nothing is changed, nor seen by a watcher as
@@ -83,7 +92,8 @@ class FileSystem {
   virtual HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
                                             std::size_t length) = 0;
   // The temporary gets the permission bits of `model`, and its owner and group where this
-  // process may set them, so a copy is never open to more users than its original.
+  // process may set them, so a copy is never open to more users than its original: where the
+  // group cannot be `model`'s, the group's bits are cleared.
   virtual HostStatus takeAccessOf(FileHandle model, FileHandle temporary) = 0;
   virtual HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) = 0;
   virtual void discardTemporary(FileHandle temporary) = 0;

@@ -90,13 +90,20 @@ std::string builtinCopyNote(marking_rules::CommandRefusal unfit, const std::stri
 }
 
 // No FAREA.002 yet, or one this program may not open, is nothing to refuse: the copy makes
-// or replaces it, and the check after the copy judges what it made.
-void refuseBackupOntoDatabase(host::FileSystem& files, const Text& basePath) {
+// or replaces it, and the check after the copy judges what it made. The host's open never
+// waits, so a FIFO someone made under the name cannot hold the run up here.
+void refuseBackupOntoDatabase(host::FileSystem& files, const Text& basePath, BackupCopier copier) {
   const auto backup = files.open(backupName(basePath), host::OpenAccess::readOnly);
   if (!backup.ok()) return;
   const host::FileGuard backupFile(files, backup.value());
+  const host::FileFacts backupFacts = factsOf(files, backupFile);
+  // An outside COPY would write into a FIFO or a device (and wait on a FIFO for a reader for
+  // ever); the built-in one renames its copy over whatever stands there.
+  if (!backupFacts.regular && copier == BackupCopier::outsideInterpreter) {
+    raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupNotAFile);
+  }
   const host::FileGuard database = openCompared(files, areaFileName(basePath));
-  if (factsOf(files, backupFile).identity == factsOf(files, database).identity) {
+  if (backupFacts.identity == factsOf(files, database).identity) {
     raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupIsDatabase);
   }
 }
@@ -106,10 +113,15 @@ void verifyBackup(host::FileSystem& files, const Text& basePath, std::int32_t ar
   bool holdsEveryArea = false;
   {
     const host::FileGuard backup = openCompared(files, backupName(basePath));
+    const host::FileFacts backupFacts = factsOf(files, backup);
+    // Whatever an outside COPY left under the name, only an ordinary file holds a backup.
+    if (!backupFacts.regular) {
+      raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupNotAFileAfterCopy);
+    }
     const host::FileGuard database = openCompared(files, areaFileName(basePath));
     const host::FileFacts databaseFacts = factsOf(files, database);
     // A file compared with itself proves nothing: there would be no backup at all.
-    if (factsOf(files, backup).identity == databaseFacts.identity) {
+    if (backupFacts.identity == databaseFacts.identity) {
       raiseFailure(FailureCode::pathFileAccessFault, FailureLocation::backupSameFileAfterCopy);
     }
     holdsEveryArea =
@@ -119,6 +131,12 @@ void verifyBackup(host::FileSystem& files, const Text& basePath, std::int32_t ar
   if (!whole) raiseFailure(FailureCode::diskFull, FailureLocation::backupDiffers);
   // A copy that wrote into the database instead of beside it leaves both alike and both short.
   if (!holdsEveryArea) raiseFailure(FailureCode::diskFull, FailureLocation::databaseShortAfterCopy);
+  // Bytes alike in memory may still be lost in a crash, and an outside COPY syncs nothing: the
+  // backup and its name are put on the disk before the first record changes, or a crash could
+  // bring the older FAREA.002 back beside a marked database.
+  const host::HostStatus durable =
+      files.makeDurable(backupName(basePath), host::DurableParts::dataAndName);
+  if (!durable.ok()) failWith(durable.error(), FailureLocation::backupSync);
 }
 
 }  // namespace cdmark

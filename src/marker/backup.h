@@ -20,12 +20,17 @@ namespace cdmark {
 // with its line end.
 std::string builtinCopyNote(marking_rules::CommandRefusal unfit, const std::string& interpreter);
 
-// A FAREA.002 that is FAREA.DAT itself under another name (a hard or symbolic link) would be
-// copied onto the database: the run ends with failure 75 before the copy runs.
-void refuseBackupOntoDatabase(host::FileSystem& files, const Text& basePath);
+// Who makes the backup: the program's own COPY, or the interpreter COMSPEC names.
+enum class BackupCopier { builtin, outsideInterpreter };
 
-// Ends the run unless FAREA.002 exists (53), is another file than FAREA.DAT (75), holds the same
-// bytes (61), and FAREA.DAT still holds `areaCount` records (61).
+// A FAREA.002 that is FAREA.DAT itself under another name (a hard or symbolic link) would be
+// copied onto the database: the run ends with failure 75 before the copy runs. So it does for
+// a FAREA.002 that is no ordinary file (a FIFO, a device) when an outside interpreter copies.
+void refuseBackupOntoDatabase(host::FileSystem& files, const Text& basePath, BackupCopier copier);
+
+// Ends the run unless FAREA.002 exists (53), is an ordinary file other than FAREA.DAT (75), holds
+// the same bytes (61), FAREA.DAT still holds `areaCount` records (61), and the backup and its
+// name are on the disk (the code its refusal maps to).
 void verifyBackup(host::FileSystem& files, const Text& basePath, std::int32_t areaCount);
 
 }  // namespace cdmark

@@ -14,7 +14,10 @@ void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& co
   const marking_rules::CopyDecision copy =
       marking_rules::copyDecisionFor(job.basePath, commands.comspec.has_value());
   if (copy.route == CopyRoute::refused) refuseUnfitExternalCommand(copy.unfitForInterpreter);
-  refuseBackupOntoDatabase(commands.fileSystem, job.basePath);
+  refuseBackupOntoDatabase(commands.fileSystem, job.basePath,
+                           copy.route == CopyRoute::outsideInterpreter
+                               ? BackupCopier::outsideInterpreter
+                               : BackupCopier::builtin);
 
   console.endLine();
   console.printText("Backing up FAREA.DAT to FAREA.002...please wait...");
@@ -49,12 +52,16 @@ void markArea(const MarkingJob& job, Console& console, AreaFile& areaFile, Recor
 
 }  // namespace
 
+// The run ends well only once every changed record is on the disk. A break that came after the
+// last area's line (during the last area or the sync) still ends the run as a break.
 void backUpAndMarkAreas(const MarkingJob& job, Console& console, AreaFile& areaFile,
                         CommandServices& commands) {
   backUpDatabase(job, console, commands);
   for (RecordNumber n = kFirstRecord; n.value() <= job.areaCount; n = n.next()) {
     markArea(job, console, areaFile, n);
   }
+  areaFile.makeWrittenRecordsDurable();
+  console.honourBreak();
 }
 
 }  // namespace cdmark

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure/dos_error_map.h"
 #include "failure/dos_errors.h"
 #include "process/file_copy.h"
 
@@ -76,10 +77,9 @@ class Interpreter {
   Interpreter(Console& console, host::FileSystem& fileSystem)
       : console_(console), fileSystem_(fileSystem) {}
 
-  // What the command said of a copy that did not work; empty when it copied.
-  Text run(const Text& command) {
+  BuiltinOutcome run(const Text& command) {
     const std::vector<Text> words = splitIntoWords(command);
-    if (words.empty()) return said_;
+    if (words.empty()) return outcome_;
     if (upperCase(words.front()) != "COPY") {
       sayWhy("Bad command or file name");
     } else if (words.size() < 3) {
@@ -89,7 +89,7 @@ class Interpreter {
     } else {
       copy(words[1], words[2]);
     }
-    return said_;
+    return outcome_;
   }
 
  private:
@@ -98,7 +98,7 @@ class Interpreter {
   void copy(const Text& source, const Text& target) {
     if (comparableName(source) == comparableName(target)) {
       sayWhy("File cannot be copied onto itself");
-      printCount(0);
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
       return;
     }
     const CopyOutcome outcome =
@@ -110,21 +110,28 @@ class Interpreter {
       printCount(1);
     } else if (outcome.kind == CopyOutcome::Kind::ontoItself) {
       sayWhy("File cannot be copied onto itself");
-      printCount(0);
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopyTarget});
     } else if (outcome.kind == CopyOutcome::Kind::notAFile) {
       // DOS gives no reason here; the count is all it says.
-      said_ = "0 file(s) copied.";
-      printCount(0);
-    } else if (sourceIsMissing(outcome)) {
-      sayWhy("File not found - " + upperCase(source));
-      printCount(0);
+      outcome_.said = "0 file(s) copied.";
+      noneCopied({FailureCode::pathFileAccessFault, FailureLocation::builtinCopySource});
     } else if (outcome.kind == CopyOutcome::Kind::diskFull) {
       sayWhy("Insufficient disk space");
-      printCount(0);
+      noneCopied({FailureCode::diskFull, FailureLocation::builtinCopyTarget});
     } else {
-      sayWhy(reasonFor(outcome.error));
-      printCount(0);
+      sayWhy(sourceIsMissing(outcome) ? "File not found - " + upperCase(source)
+                                      : reasonFor(outcome.error));
+      noneCopied({failureForDosError(outcome.error.code),
+                  outcome.kind == CopyOutcome::Kind::sourceRefused
+                      ? FailureLocation::builtinCopySource
+                      : FailureLocation::builtinCopyTarget,
+                  outcome.error.cause});
     }
+  }
+
+  void noneCopied(Failure failure) {
+    outcome_.failure = failure;
+    printCount(0);
   }
 
   void printCount(int files) { printLine("        " + std::to_string(files) + " file(s) copied."); }
@@ -135,18 +142,19 @@ class Interpreter {
   }
 
   void sayWhy(const Text& reason) {
-    said_ = reason;
+    outcome_.said = reason;
     printLine(reason);
   }
 
   Console& console_;
   host::FileSystem& fileSystem_;
-  Text said_;
+  BuiltinOutcome outcome_;
 };
 
 }  // namespace
 
-Text runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem) {
+BuiltinOutcome runBuiltinCommand(const Text& command, Console& console,
+                                 host::FileSystem& fileSystem) {
   return Interpreter(console, fileSystem).run(command);
 }
 

@@ -31,16 +31,27 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
     raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart,
                  ran->error().cause);
   }
+  // A break that came while the interpreter ran (it may have died of it, or left its copy half
+  // made) ends the run now that it has ended, before anything is judged.
+  services.console.honourBreak();
 }
 
 }  // namespace
 
 // The built-in interpreter writes at the cursor like an external one would; afterwards the
-// program's own output goes on from where it stood, over what the command printed.
+// program's own output goes on from where it stood, over what the command printed. A copy it
+// could not make, or could not make durable (its sync, its rename, the directory's sync), ends
+// the run here, its report below what the command printed: a backup that may not survive a
+// crash is no backup to mark the areas after. A break that came meanwhile ends the run then.
 void runWithBuiltinInterpreter(const Text& command, CommandServices& services) {
   const OutputPosition saved = services.console.outputPosition();
-  services.interpreterSaid = runBuiltinCommand(command, services.console, services.fileSystem);
+  const BuiltinOutcome outcome = runBuiltinCommand(command, services.console, services.fileSystem);
+  services.interpreterSaid = outcome.said;
+  if (outcome.failure) {
+    raiseFailure(outcome.failure->code, outcome.failure->location, outcome.failure->cause);
+  }
   services.console.restoreOutputPosition(saved);
+  services.console.honourBreak();
 }
 
 void runCommand(const Text& command, CommandServices& services) {

@@ -1,7 +1,7 @@
 #pragma once
 // Running one command line through the command interpreter: the one named by COMSPEC when it
-// is set, else the program's own. The program waits for it, does not read its outcome, and
-// goes on writing from where its own output stood before the command.
+// is set, else the program's own. The program waits for it, does not read an outside
+// interpreter's outcome, and goes on writing from where its own output stood before the command.
 
 #include <cstddef>
 #include <optional>
@@ -33,7 +33,9 @@ struct CommandServices {
 // The most of a command that an external interpreter is given.
 inline constexpr std::size_t kMaxCommandLength = 124;
 
-// An interpreter that cannot be started fails the run with the code its refusal maps to.
+// An interpreter that cannot be started fails the run with the code its refusal maps to, and a
+// built-in COPY that did not copy with the code of what it met. A break during the command ends
+// the run once the command has ended.
 void runCommand(const Text& command, CommandServices& services);
 
 // The program's own interpreter, whatever COMSPEC says: for a command an outside interpreter

@@ -247,12 +247,17 @@ TEST_F(AreaFileFaultTest, PartialWriteIsContinuedForTheRest) {
   std::copy(pattern.begin(), pattern.end(), area.sharedRecord()->bytes.begin());
   area.openWriteAndCloseArea(RecordNumber(2));
 
+  // The piece after the flags byte (1263 onwards) goes first, in three writes; then the piece
+  // up to and including it, in one.
+  constexpr std::int64_t kAfterFlags = 1263;
   const auto writes = files.callsOf(FileCall::writeAt);
-  ASSERT_EQ(writes.size(), 3u);
-  EXPECT_EQ(writes[0].offset, 4096);
-  EXPECT_EQ(writes[1].offset, 4096 + 1000);
-  EXPECT_EQ(writes[2].offset, 4096 + 1096);
-  EXPECT_EQ(writes[2].length, 4096u - 1096u);
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[0].offset, 4096 + kAfterFlags);
+  EXPECT_EQ(writes[1].offset, 4096 + kAfterFlags + 1000);
+  EXPECT_EQ(writes[2].offset, 4096 + kAfterFlags + 1096);
+  EXPECT_EQ(writes[2].length, 4096u - 1263u - 1096u);
+  EXPECT_EQ(writes[3].offset, 4096);
+  EXPECT_EQ(writes[3].length, 1263u);
   const Bytes file = files.fileBytes(kDatabase);
   EXPECT_EQ(Bytes(file.begin() + 4096, file.end()), pattern);
 }

@@ -66,9 +66,12 @@ struct KillMoment {
 
 // The areas after a kill, sorted by what became of them.
 struct AreasAfterKill {
-  int lastMarked = 0;                   // number of the last area found marked, 0 for none
-  int leftToMark = 0;                   // eligible areas still as they were
-  std::vector<std::string> torn;        // neither as before nor exactly marked
+  int lastMarked = 0;             // number of the last area found marked, 0 for none
+  int leftToMark = 0;             // eligible areas still as they were
+  std::vector<std::string> torn;  // neither as before nor exactly marked
+  // Eligible, the new CD written and the flag still clear: killed between the record's two
+  // writes. Still an unmarked area, which the second run marks.
+  std::vector<std::string> cdWrittenFlagClear;
   std::vector<std::string> outOfOrder;  // eligible, unmarked, and before a marked one
   std::vector<std::string> unfinished;  // eligible, unmarked, and before the line on the screen
 };
@@ -84,6 +87,10 @@ AreasAfterKill sortAreas(const std::vector<AreaBytes>& before, const std::vector
       if (isEligible(before[i])) unmarkedEligible.push_back(number);
     } else if (isEligible(before[i]) && after[i] == markedOnCd(before[i], kCd)) {
       sorted.lastMarked = number;
+    } else if (isEligible(before[i]) && flagsOf(after[i]) == flagsOf(before[i]) &&
+               markedOnCd(after[i], kCd) == markedOnCd(before[i], kCd)) {
+      sorted.cdWrittenFlagClear.push_back("area " + std::to_string(number));
+      unmarkedEligible.push_back(number);
     } else {
       sorted.torn.push_back("area " + std::to_string(number));
     }

@@ -313,8 +313,19 @@ host::HostResult<host::FileFacts> FakeFileSystem::facts(FileHandle file) {
   if (handle == handles_.end()) return DosError{finish(dos_error::invalidHandle)};
   succeed();
   const std::string& name = handle->second.name;
-  return host::FileFacts{
-      {1, std::hash<std::string>()(name)}, true, static_cast<std::int64_t>(files_[name].size())};
+  return host::FileFacts{{1, std::hash<std::string>()(name)},
+                         notFiles_.count(name) == 0,
+                         static_cast<std::int64_t>(files_[name].size())};
+}
+
+host::HostStatus FakeFileSystem::makeDurable(std::string_view dosName, host::DurableParts) {
+  const std::string name = normalise(dosName);
+  if (const auto injected = begin({.kind = FileCall::makeDurable, .name = std::string(dosName)})) {
+    return DosError{finish(*injected)};
+  }
+  if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
+  succeed();
+  return host::Done{};
 }
 
 host::HostResult<FileHandle> FakeFileSystem::openHeld(std::string_view dosName, OpenAccess access) {

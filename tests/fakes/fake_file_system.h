@@ -35,6 +35,7 @@ enum class FileCall {
   openExclusive,
   takeAccessOf,
   copyRange,
+  makeDurable,
   checkMayChange,
 };
 
@@ -65,6 +66,8 @@ class FakeFileSystem : public host::FileSystem {
   // The bytes of a file; empty when there is none.
   std::vector<std::uint8_t> fileBytes(std::string_view dosName) const;
   void removeFile(std::string_view dosName);
+  // The file is no ordinary one from now on (a FIFO or a device): facts() says so.
+  void makeNotAFile(std::string_view dosName) { notFiles_.insert(normalise(dosName)); }
   // Cuts or extends (with zero bytes) a file in place, as another program might.
   void resizeFile(std::string_view dosName, std::size_t size);
   // Every file name held, normalised.
@@ -114,6 +117,8 @@ class FakeFileSystem : public host::FileSystem {
   host::HostStatus close(host::FileHandle file) override;
   // Every file is an ordinary one, its identity its name: the fake knows no links.
   host::HostResult<host::FileFacts> facts(host::FileHandle file) override;
+  // Recorded with the name; a missing file is refused as open refuses it.
+  host::HostStatus makeDurable(std::string_view dosName, host::DurableParts parts) override;
   // A name may be changed unless its write-only opens are refused (refuseOpen), and then with
   // that refusal.
   host::HostStatus checkMayChange(std::string_view dosName) override;
@@ -180,6 +185,7 @@ class FakeFileSystem : public host::FileSystem {
   std::vector<ShortWrite> shortWrites_;
   std::vector<ShortWrite> shortReads_;
   std::set<std::string> heldElsewhere_;
+  std::set<std::string> notFiles_;
   std::vector<Shrink> shrinks_;
   std::optional<std::size_t> freeBytes_;
   std::optional<std::size_t> handleLimit_;

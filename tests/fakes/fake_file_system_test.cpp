@@ -37,6 +37,31 @@ TEST(FakeFileSystemTest, MissingFileAndMissingDirectoryAreTold) {
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+TEST(FakeFileSystemTest, MakingDurableIsRecordedAndRefusedAsAnOpenWouldBe) {
+  FakeFileSystem files;
+  files.setFile("C:\\B\\F.DAT", "x");
+  EXPECT_TRUE(files.makeDurable("c:/b/f.dat", host::DurableParts::data).ok());
+  const auto missing = files.makeDurable("C:\\B\\G.DAT", host::DurableParts::dataAndName);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().code, 2);
+  files.failCall(FileCall::makeDurable, 3, 31);
+  const auto refused = files.makeDurable("C:\\B\\F.DAT", host::DurableParts::data);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, 31);
+  EXPECT_EQ(files.callCount(FileCall::makeDurable), 3);
+}
+
+// facts() tells a file made no ordinary one (a FIFO, a device) from the rest.
+TEST(FakeFileSystemTest, AFileMadeNoOrdinaryOneSaysSo) {
+  FakeFileSystem files;
+  files.setFile("C:\\B\\F.DAT", "x");
+  files.makeNotAFile("C:\\B\\F.DAT");
+  const auto opened = files.open("C:\\B\\F.DAT", OpenAccess::readOnly);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_FALSE(files.facts(opened.value()).value().regular);
+  files.close(opened.value());
+}
+
 TEST(FakeFileSystemTest, CreationLeavesAnExistingFileAlone) {
   FakeFileSystem files;
   files.setFile(kFile, "keep");

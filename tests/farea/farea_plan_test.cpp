@@ -362,14 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, FareaPlanLateEndTest,
     ::testing::Values(
         LateEndCase{"NothingShut", false, false, "none", false, "", 0, true},
-        LateEndCase{"MworkShutNoBackup", false, true, "none", false, "backupMissing", 53, false},
-        LateEndCase{"MworkShutBackupDiffers", false, true, "differs", false, "backupDiffers", 61,
+        // The built-in COPY that cannot make its copy ends the run there, whatever FAREA.002
+        // holds.
+        LateEndCase{"MworkShutNoBackup", false, true, "none", false, "copyFails", 75, false},
+        LateEndCase{"MworkShutBackupDiffers", false, true, "differs", false, "copyFails", 75,
                     false},
-        LateEndCase{"MworkShutBackupMatches", false, true, "matches", false, "", 0, false},
-        LateEndCase{"MworkShutBackupMatchesDatabaseShut", false, true, "matches", true,
-                    "databaseNotWritable", 75, false},
-        LateEndCase{"BackupADirectory", false, false, "directory", false, "backupUnreadable", 75,
+        LateEndCase{"MworkShutBackupMatches", false, true, "matches", false, "copyFails", 75,
                     false},
+        LateEndCase{"MworkShutBackupMatchesDatabaseShut", false, true, "matches", true, "copyFails",
+                    75, false},
+        LateEndCase{"BackupADirectory", false, false, "directory", false, "copyFails", 75, false},
         LateEndCase{"DatabaseShut", false, false, "none", true, "databaseNotWritable", 75, true},
         // An outside interpreter may write into a FAREA.002 the user may write: only both ways
         // shut, or a directory, is foreseen.

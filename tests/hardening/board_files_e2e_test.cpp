@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "e2e/cdmark_run.h"
-#include "support/scoped_temp_dir.h"
 #include "hardening/real_board.h"
 #include "hardening/real_runs.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::hardening {
 namespace {
@@ -153,9 +153,18 @@ TEST(BoardFilesE2eTest, CtrlBreakDuringTheCopyAbandonsItAndLeavesNothing) {
   const Bytes database = boardOf(2048, 11);  // 8 MiB: eight pieces
   const RealBoard board(scratch.path(), {database, std::nullopt});
   e2e::SessionOptions options;
-  options.argv = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq",
-                  "-o", "/dev/null", "-e", "inject=copy_file_range:delay_exit=300000",
-                  CDMARK_BINARY, board.basePath(), std::to_string(kRealRunCd)};
+  options.argv = {"/usr/bin/env",
+                  "ASAN_OPTIONS=detect_leaks=0",
+                  "/usr/bin/strace",
+                  "-f",
+                  "-qq",
+                  "-o",
+                  "/dev/null",
+                  "-e",
+                  "inject=copy_file_range:delay_exit=300000",
+                  CDMARK_BINARY,
+                  board.basePath(),
+                  std::to_string(kRealRunCd)};
   options.removeFromEnvironment = {"COMSPEC"};
   e2e::PtySession session(std::move(options));
   ASSERT_TRUE(session.waitForText("Backing up FAREA.DAT")) << session.transcript();
@@ -252,9 +261,9 @@ TEST(BoardFilesE2eTest, ADanglingDatabaseLinkCreatesNothing) {
             (std::map<std::string, std::string>{{"FAREA.DAT", "-> " + outside.string()}}));
 }
 
-// FAREA.DAT a link to /dev/zero: the built-in COPY refuses a source that never ends instead of
-// filling the disk, and with no backup the run ends before any record.
-TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
+// FAREA.DAT a link to /dev/zero: a device is no database; it is refused at the first opening,
+// before a byte is read or copied.
+TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsRefusedBeforeAnythingIsRead) {
   const ScopedTempDir scratch;
   const fs::path mwork = scratch.path() / "board" / "MWORK";
   fs::create_directories(mwork);
@@ -262,8 +271,9 @@ TEST(BoardFilesE2eTest, ADatabaseThatIsADeviceIsNeverCopied) {
 
   const e2e::FinishedRun run = runOn((scratch.path() / "board").string());
 
-  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(53)) << run;
-  EXPECT_NE(std::find(run.rows.begin(), run.rows.end(), "        0 file(s) copied."),
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(75)) << run;
+  EXPECT_EQ(reportText(run), "75 at 230") << run;
+  EXPECT_EQ(std::find(run.rows.begin(), run.rows.end(), "        0 file(s) copied."),
             run.rows.end())
       << run;
   EXPECT_EQ(listingOf(mwork), (std::map<std::string, std::string>{{"FAREA.DAT", "-> /dev/zero"}}));

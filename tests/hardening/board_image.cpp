@@ -30,6 +30,20 @@ bool isHalfMarked(std::span<const std::uint8_t> was, std::span<const std::uint8_
   return false;
 }
 
+// The marked record's bytes after the flags written up to some point, everything else as it
+// was: what a write of the piece after the flags, cut off, leaves. Only the offline CD differs
+// there, so the record reads as unmarked with a new or half new CD.
+bool hasCdWrittenFlagClear(std::span<const std::uint8_t> was, std::span<const std::uint8_t> is,
+                           std::int16_t cdNumber) {
+  const Bytes marked = markedCopy(was, cdNumber);
+  if (is[kAreaFlagsAt] != was[kAreaFlagsAt]) return false;
+  for (std::size_t i = 0; i < is.size(); ++i) {
+    if (is[i] != was[i] && is[i] != marked[i]) return false;
+    if (is[i] != was[i] && (i < kOfflineCdAt || i > kOfflineCdAt + 1)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Bytes areaRecord(std::uint16_t seed, std::uint8_t flags, std::int16_t offlineCd) {
@@ -82,6 +96,9 @@ DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int1
       }
     } else if (eligible && isHalfMarked(was, is, cdNumber)) {
       verdict.halfMarked.push_back(static_cast<int>(i + 1));
+      unmarkedEligibleSeen = true;
+    } else if (eligible && hasCdWrittenFlagClear(was, is, cdNumber)) {
+      verdict.cdWrittenFlagClear.push_back(static_cast<int>(i + 1));
       unmarkedEligibleSeen = true;
     } else {
       verdict.problems.push_back(recordName(i) + " neither as it was nor exactly marked");

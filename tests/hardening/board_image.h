@@ -37,6 +37,9 @@ struct DatabaseVerdict {
   // Records (numbered from 1) cut off part-way through their marking: the offline flag set,
   // the offline CD not or not wholly written. A later run takes them for marked areas.
   std::vector<int> halfMarked;
+  // Records whose write stopped before the flags byte: the offline CD (or part of it) written,
+  // the offline flag still clear. They are unmarked areas still, and a later run marks them.
+  std::vector<int> cdWrittenFlagClear;
   int markedRecords = 0;
   int eligibleRecords = 0;
 
@@ -46,7 +49,8 @@ struct DatabaseVerdict {
 
 // `after` against `before`: the same length, each whole record as it was or, when it was
 // eligible, exactly marked, and the trailing piece untouched. A record written only up to a
-// point between its flags and the end of its offline CD is told apart as half marked. The
+// point between its flags and the end of its offline CD is told apart as half marked, and one
+// whose offline CD is written but whose flag is not as left unmarked. The
 // pass goes in record order, so the marked records must be the first eligible ones unless
 // `anyOrder` (a run repeated after a kill marks the rest later).
 DatabaseVerdict judgeDatabase(const Bytes& before, const Bytes& after, std::int16_t cdNumber,

@@ -135,7 +135,22 @@ std::optional<int> codeTheTablesGive(unsigned location, const FakeFileSystem& fi
     case FailureLocation::databaseShortAfterCopy:
       return static_cast<int>(FailureCode::diskFull);
     case FailureLocation::backupMissing:
+    case FailureLocation::openGoneDuringRun:
       return static_cast<int>(FailureCode::fileNotFound);
+    case FailureLocation::builtinCopySource:
+    case FailureLocation::builtinCopyTarget: {
+      // The copy's own refusal; a copy that found no room refused nothing: 61.
+      const std::optional<int> refusal =
+          lastRefusal(files, {FileCall::open, FileCall::facts, FileCall::readAt, FileCall::writeAt,
+                              FileCall::copyRange, FileCall::createTemporaryBeside,
+                              FileCall::takeAccessOf, FileCall::commitTemporary, FileCall::close});
+      return refusal ? tableCode(refusal) : static_cast<int>(FailureCode::diskFull);
+    }
+    case FailureLocation::backupSync:
+    case FailureLocation::recordsSync:
+      return tableCode(lastRefusal(files, {FileCall::makeDurable}));
+    case FailureLocation::openNotAFile:
+      return tableCode(lastRefusal(files, {FileCall::facts}));
     case FailureLocation::openRefused:
       return tableCode(lastRefusal(files, {FileCall::open}));
     case FailureLocation::backupOpen:

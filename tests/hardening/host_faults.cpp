@@ -23,6 +23,7 @@ constexpr FileCall kFailableCalls[] = {
     FileCall::openExclusive,
     FileCall::takeAccessOf,
     FileCall::copyRange,
+    FileCall::makeDurable,
 };
 
 std::string effectName(const HostFault& fault) {
@@ -127,6 +128,8 @@ std::string kindName(FileCall kind) {
       return "openExclusive";
     case FileCall::takeAccessOf:
       return "takeAccessOf";
+    case FileCall::makeDurable:
+      return "makeDurable";
     case FileCall::copyRange:
       return "copyRange";
     case FileCall::checkMayChange:

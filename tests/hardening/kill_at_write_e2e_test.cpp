@@ -4,10 +4,13 @@
 // second run with the same CD number, answered yes, finishes the job.
 //
 // A record lies in one page of the file (records start at multiples of 4096), and the kernel
-// looks for a fatal signal only between the pages of a write, so a kill carries out a record's
-// pwrite whole or not at all and can tear nothing. A record can only be torn by a write the
-// host cuts off (a device that fails part-way, a power cut below the page cache); the shim
-// plays that by letting part of the record through before the kill.
+// looks for a fatal signal only between the pages of a write, so a kill carries out each of a
+// record's two pwrites (the bytes after the flags, then the bytes up to them) whole or not at
+// all. A kill between the two leaves the new offline CD beside a clear flag: an unmarked area,
+// which the second run marks. A write can only be cut off by the host (a device that fails
+// part-way, a power cut below the page cache); the shim plays that by letting part of it
+// through before the kill, and since the flags byte goes out last, no cut leaves a record
+// flagged offline with its old CD.
 
 #include <gtest/gtest.h>
 
@@ -84,7 +87,8 @@ std::string describe(const Kill& kill) {
 
 struct KillOutcome {
   std::vector<std::string> problems;
-  std::vector<int> halfMarked;  // after both runs
+  std::vector<int> halfMarked;      // after both runs
+  bool cdWrittenAfterKill = false;  // a record left with its new CD and its flag clear
   int strayTemporaries = 0;
   bool killed = false;
 };
@@ -138,6 +142,7 @@ KillOutcome killThenFinish(const Kill& kill) {
   const Bytes afterKill = board.database().value_or(Bytes());
   const DatabaseVerdict killed = judgeDatabase(before.database, afterKill, kRealRunCd);
   for (const std::string& problem : killed.problems) note("after the kill: " + problem);
+  outcome.cdWrittenAfterKill = !killed.cdWrittenFlagClear.empty();
   const bool cutByTheHost = kill.tornBytes.has_value();
   if (!killed.halfMarked.empty() && !cutByTheHost) note("a record torn by a kill alone");
   for (const std::string& problem :
@@ -196,9 +201,10 @@ class KillAtWriteE2eTest : public ::testing::Test {
 
 TEST_F(KillAtWriteE2eTest, KillAtEveryRecordWriteTearsNothingAndASecondRunFinishes) {
   const int eligible = eligibleAreas(hundredAreas().database);
+  const int writes = 2 * eligible;  // two pieces a record
   std::vector<Kill> kills;
   // One more than there are writes: that run is never killed and completes.
-  for (int k = 1; k <= eligible + 1; ++k) kills.push_back(Kill::atRecordWrite(k));
+  for (int k = 1; k <= writes + 1; ++k) kills.push_back(Kill::atRecordWrite(k));
   const std::vector<KillOutcome> outcomes = runAll(kills);
   expectNoProblems(kills, outcomes);
   int killed = 0;
@@ -207,38 +213,38 @@ TEST_F(KillAtWriteE2eTest, KillAtEveryRecordWriteTearsNothingAndASecondRunFinish
     EXPECT_TRUE(outcomes[i].halfMarked.empty()) << describe(kills[i]);
     EXPECT_EQ(outcomes[i].strayTemporaries, 0) << describe(kills[i]);
   }
-  EXPECT_EQ(killed, eligible);
-  std::cout << "SIGKILL at each of " << eligible << " record writes of " << kAreas
+  EXPECT_EQ(killed, writes);
+  std::cout << "SIGKILL at each of " << writes << " record writes of " << kAreas
             << " areas: " << killed << " runs killed, no record torn, every second run finished\n";
 }
 
-// Where the host cuts the write decides what the kill leaves: before the flags byte the record
-// is as it was, from there to the offline CD's last byte it is half marked, past it whole.
-TEST_F(KillAtWriteE2eTest, WriteCutByTheHostLeavesAHalfMarkedRecordOnlyBetweenFlagsAndCd) {
+// Wherever the host cuts either write of a record, the kill leaves it as it was or with only
+// its offline CD (or part of it) new and its flag clear, never flagged offline with its old CD:
+// the second run marks it. Odd writes are the piece after the flags (2833 bytes, the CD in its
+// bytes 9 and 10), even ones the piece up to and including the flags byte (1263 bytes).
+TEST_F(KillAtWriteE2eTest, WriteCutByTheHostAnywhereLeavesNoRecordFlaggedWithItsOldCd) {
   const int eligible = eligibleAreas(hundredAreas().database);
   struct Cut {
+    int piece;  // 1: after the flags, 2: up to them
     std::size_t bytes;
-    bool halfMarked;
+    bool cdWritten;
   };
-  const std::vector<Cut> cuts = {
-      {1262, false}, {1263, true}, {1265, true}, {1272, true}, {2000, false}};
+  const std::vector<Cut> cuts = {{1, 0, false},   {1, 9, false}, {1, 10, true},   {1, 11, true},
+                                 {1, 2000, true}, {2, 0, true},  {2, 1000, true}, {2, 1262, true}};
   std::vector<Kill> kills;
-  std::vector<bool> halfMarkedExpected;
-  for (const int k : {1, eligible / 2, eligible}) {
+  std::vector<bool> cdWrittenExpected;
+  for (const int area : {1, eligible / 2, eligible}) {
     for (const Cut& cut : cuts) {
-      kills.push_back(Kill::atRecordWrite(k, cut.bytes));
-      halfMarkedExpected.push_back(cut.halfMarked);
+      kills.push_back(Kill::atRecordWrite(2 * (area - 1) + cut.piece, cut.bytes));
+      cdWrittenExpected.push_back(cut.cdWritten);
     }
   }
   const std::vector<KillOutcome> outcomes = runAll(kills);
   expectNoProblems(kills, outcomes);
   for (std::size_t i = 0; i < kills.size(); ++i) {
     EXPECT_TRUE(outcomes[i].killed) << describe(kills[i]);
-    EXPECT_EQ(outcomes[i].halfMarked.size(), halfMarkedExpected[i] ? 1u : 0u) << describe(kills[i]);
-    if (!outcomes[i].halfMarked.empty()) {
-      std::cout << describe(kills[i]) << ": record " << outcomes[i].halfMarked.front()
-                << " stays half marked; the second run takes it for marked and passes it by\n";
-    }
+    EXPECT_TRUE(outcomes[i].halfMarked.empty()) << describe(kills[i]);
+    EXPECT_EQ(outcomes[i].cdWrittenAfterKill, cdWrittenExpected[i]) << describe(kills[i]);
   }
 }
 

@@ -137,11 +137,12 @@ class SmallTmpfsE2eTest : public MountedFaultE2eTest {
   }
 };
 
-TEST_F(SmallTmpfsE2eTest, BackupThatDoesNotFitLeavesNoFarea002AndEndsWith53) {
+// The copy's own "0 file(s) copied." ends the run, with the disk full's code.
+TEST_F(SmallTmpfsE2eTest, BackupThatDoesNotFitLeavesNoFarea002AndEndsWith61) {
   const BoardBefore before = eligibleBoard(std::nullopt);
   const auto [run, after] = runOnSmallTmpfs(before);
   EXPECT_TRUE(screenShows(run, "Insufficient disk space")) << run;
-  expectEnd(run, after, 53, FailureLocation::backupMissing);
+  expectEnd(run, after, 61, FailureLocation::builtinCopyTarget);
   EXPECT_EQ(after.database.markedRecords, 0);
 }
 
@@ -149,7 +150,7 @@ TEST_F(SmallTmpfsE2eTest, BackupThatDoesNotFitKeepsTheEarlierOneAndEndsWith61) {
   const BoardBefore before = eligibleBoard(areaRecord(99, kFlagBit1, 0));
   const auto [run, after] = runOnSmallTmpfs(before);
   EXPECT_TRUE(screenShows(run, "Insufficient disk space")) << run;
-  expectEnd(run, after, 61, FailureLocation::backupDiffers);
+  expectEnd(run, after, 61, FailureLocation::builtinCopyTarget);
 }
 
 // The bind mount lies over `$1` only; the program runs under it.
@@ -158,14 +159,15 @@ mount --bind "$1" "$1"
 mount -o remount,ro,bind "$1"
 exec "$2" "$3" 7)";
 
-TEST_F(MountedFaultE2eTest, ReadOnlyBoardDirectoryMakesNoBackupAndEndsWith61) {
+// EROFS is DOS's write-protected disk: 70, at the copy that met it.
+TEST_F(MountedFaultE2eTest, ReadOnlyBoardDirectoryMakesNoBackupAndEndsWith70) {
   const BoardBefore before = eligibleBoard(areaRecord(99, kFlagBit1, 0));
   const RealBoard board(scratch_.path(), before);
   const e2e::FinishedRun run = runInNamespace(
       kRunUnderReadOnlyBind, {scratch_.path().string(), CDMARK_BINARY, board.basePath()});
   const BoardAfter after = judgeBoard(board, before);
   EXPECT_TRUE(screenShows(run, "Write protect error")) << run;
-  expectEnd(run, after, 61, FailureLocation::backupDiffers);
+  expectEnd(run, after, 70, FailureLocation::builtinCopyTarget);
 }
 
 TEST_F(MountedFaultE2eTest, ReadOnlyDatabaseIsBackedUpThenItsFirstWriteEndsWith75) {

@@ -102,7 +102,18 @@ AllowedCodes codesForHostError(int hostError) {
       case FailureLocation::databaseShortAfterCopy:
         return std::set<int>{codeOf(FailureCode::diskFull)};
       case FailureLocation::backupMissing:
+      case FailureLocation::openGoneDuringRun:
         return std::set<int>{codeOf(FailureCode::fileNotFound)};
+      case FailureLocation::backupNotAFile:
+      case FailureLocation::backupNotAFileAfterCopy:
+        return std::set<int>{codeOf(FailureCode::pathFileAccessFault)};
+      case FailureLocation::builtinCopySource:
+      case FailureLocation::builtinCopyTarget:
+        // The built-in COPY refuses a source that is no file, or the target itself (75); a
+        // copy cut short by a full disk is 61.
+        allowed.insert(codeOf(FailureCode::pathFileAccessFault));
+        allowed.insert(codeOf(FailureCode::diskFull));
+        return allowed;
       case FailureLocation::readTransfer:
       case FailureLocation::writeTransfer:
         // An open refused for reading and writing falls back to one way only, and the transfer
@@ -116,6 +127,11 @@ AllowedCodes codesForHostError(int hostError) {
       case FailureLocation::countSize:
       case FailureLocation::backupOpen:
       case FailureLocation::backupRead:
+      case FailureLocation::backupSync:
+      case FailureLocation::recordsSync:
+        return allowed;
+      case FailureLocation::openNotAFile:
+        allowed.insert(codeOf(FailureCode::pathFileAccessFault));
         return allowed;
       default:
         return std::set<int>{};

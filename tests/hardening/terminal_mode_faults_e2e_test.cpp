@@ -1,11 +1,14 @@
 // The real program when the terminal's system calls fail (injected by strace): setting its mode
 // cut short by a signal (EINTR), at the start and at the end, must still take; reading the
-// answer failing (EIO, the terminal gone) gives the empty answer instead of a wait for ever.
+// answer failing (EIO, the terminal gone) gives the empty answer instead of a wait for ever; a
+// mode that cannot be read or set leaves the run in line mode, where Enter answers; a mode that
+// cannot be given back is said on standard error, with the way to mend it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +85,43 @@ std::vector<int> modeSettingCalls(const std::filesystem::path& trace) {
   return calls;
 }
 
+// Where the mode calls fall among the ioctl calls of the program's main thread, counted from 1:
+// the program's read of the mode found, the first setting (raw) and the last (the mode given
+// back). The C library's tcsetattr reads the mode itself (TCGETS) right before it sets one, so
+// the program's own read is the one before that.
+struct ModeCalls {
+  int readFound = 0;
+  int firstSet = 0;
+  int lastSet = 0;
+};
+
+ModeCalls modeCallsOf(const std::filesystem::path& trace) {
+  std::ifstream in(trace);
+  std::string line;
+  std::string mainThread;
+  ModeCalls calls;
+  int ioctls = 0;
+  std::vector<int> reads;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string pid;
+    fields >> pid;
+    if (mainThread.empty()) mainThread = pid;
+    if (pid != mainThread || line.find(" ioctl(") == std::string::npos) continue;
+    ++ioctls;
+    if (line.find("TCGETS") != std::string::npos) reads.push_back(ioctls);
+    if (line.find("TCSETS") != std::string::npos) {
+      if (calls.firstSet == 0 && !reads.empty()) {
+        calls.firstSet = ioctls;
+        const bool librarysOwnRead = reads.back() == ioctls - 1 && reads.size() >= 2;
+        calls.readFound = librarysOwnRead ? reads[reads.size() - 2] : reads.back();
+      }
+      calls.lastSet = ioctls;
+    }
+  }
+  return calls;
+}
+
 // The numbers, counted from 1 among the read calls of the program's main thread, of the reads
 // of the terminal (the descriptor /dev/tty was opened on).
 std::vector<int> terminalReads(const std::filesystem::path& trace) {
@@ -153,6 +193,78 @@ TEST(TerminalModeFaultE2eTest, ModeIsSetAndGivenBackWhenASignalCutsTheCallShort)
     EXPECT_EQ(e2e::Board(dir.path() / "BOARD").areas(), e2e::afterMarking(boardThatAsks(), kCd));
   }
 }
+
+}  // namespace
+}  // namespace cdmark::hardening
+
+namespace cdmark::hardening {
+namespace {
+
+// The ioctl calls of a mode change refused from its first setting on: the setting and the read
+// back of the first try, then the library's own read, the setting and the read back of each of
+// the two tries after it.
+constexpr int kCallsOfARefusedModeChange = 8;
+
+struct ModeFault {
+  const char* name;
+  // The calls refused with EIO, given the places of the mode calls in a run with none refused.
+  std::function<std::string(const ModeCalls&)> refused;
+  bool givenBack;      // the terminal's mode at the end is the one found
+  bool saysStttySane;  // standard error tells how to mend the terminal
+};
+
+void PrintTo(const ModeFault& fault, std::ostream* out) { *out << fault.name; }
+
+std::string range(int first, int count) {
+  return std::to_string(first) + ".." + std::to_string(first + count - 1);
+}
+
+class TerminalModeRefusedTest : public ::testing::TestWithParam<ModeFault> {};
+
+// The question is answered with y and Enter in every case: in raw mode Enter is a carriage
+// return, in line mode the terminal hands over the line with a line feed, and either answers.
+TEST_P(TerminalModeRefusedTest, TheRunIsNeverTrappedAndATerminalLeftRawIsSaid) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's leak check cannot run traced";
+  ModeCalls calls;
+  {
+    const ScopedTempDir dir;
+    const TracedRun survey =
+        runTraced(dir, {"-o", (dir.path() / "trace").string(), "-e", "trace=ioctl"});
+    ASSERT_EQ(survey.end, e2e::ProcessEnd::exitedWith(0)) << survey.screen;
+    calls = modeCallsOf(dir.path() / "trace");
+  }
+  ASSERT_GT(calls.readFound, 0);
+  ASSERT_GT(calls.lastSet, calls.firstSet);
+  const ScopedTempDir dir;
+  const TracedRun run =
+      runTraced(dir, {"-o", "/dev/null", "-e", "trace=ioctl", "-e",
+                      "inject=ioctl:error=EIO:when=" + GetParam().refused(calls)});
+  EXPECT_EQ(run.end, e2e::ProcessEnd::exitedWith(0)) << run.screen;
+  EXPECT_EQ(run.question, "Continue [Y/N]? y") << run.screen;
+  EXPECT_TRUE(e2e::Board(dir.path() / "BOARD").areas() == e2e::afterMarking(boardThatAsks(), kCd))
+      << "the areas are not marked";
+  EXPECT_EQ(run.modeAtEnd == run.modeAtStart, GetParam().givenBack);
+  const std::string stderrText = contentsOf(dir.path() / "stderr");
+  EXPECT_EQ(stderrText.find("stty sane") != std::string::npos, GetParam().saysStttySane)
+      << stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TerminalModeRefusedTest,
+    ::testing::Values(
+        ModeFault{"FoundModeUnreadable",
+                  [](const ModeCalls& c) { return std::to_string(c.readFound); }, true, false},
+        ModeFault{"RawModeRefusedOnce",
+                  [](const ModeCalls& c) { return std::to_string(c.firstSet); }, true, false},
+        ModeFault{"RawModeRefusedEveryTry",
+                  [](const ModeCalls& c) { return range(c.firstSet, kCallsOfARefusedModeChange); },
+                  true, false},
+        ModeFault{"GivingBackRefusedOnce",
+                  [](const ModeCalls& c) { return std::to_string(c.lastSet); }, true, false},
+        ModeFault{"GivingBackRefusedEveryTry",
+                  [](const ModeCalls& c) { return std::to_string(c.lastSet) + "+"; }, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cdmark::hardening

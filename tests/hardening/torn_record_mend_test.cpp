@@ -1,7 +1,9 @@
-// A record write that the host cuts off part-way and then refuses would leave the record half
+// A record write that the host cuts off part-way and then refuses must not leave the record half
 // marked: the offline flag set beside the old CD number, which a later run takes for a marked
-// area and passes by. The part already written is put back as the record was read, and the
-// failure reported is the write's own.
+// area and passes by. The record goes out as two pieces, the bytes after the flags byte first
+// (the offline CD among them) and the flags byte last; the part already written is put back as
+// the record was read, and the failure reported is the write's own. Where nothing can be put
+// back, the record is left with its new CD and its flag clear: an area a later run marks.
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,9 @@ using testing::raisedFailure;
 constexpr char kBase[] = "C:\\BBS";
 constexpr char kDatabase[] = "C:\\BBS\\MWORK\\FAREA.DAT";
 constexpr std::int16_t kCd = 7;
-// Past the flags byte (1262), short of the offline CD (1272): the cut that leaves a record
-// half marked.
+// As many bytes as reach past the flags byte (1262) and short of the offline CD (1272) in one
+// write of the whole record: the cut that once left a record half marked. Of the first piece
+// (the bytes after the flags) they reach past the offline CD.
 constexpr std::size_t kPastTheFlags = 1265;
 
 constexpr int kWriteProtected = 19;
@@ -83,12 +86,15 @@ TEST_P(TornRecordMendTest, LeavesTheRecordAsItWasAndReportsTheWritesOwnFailure) 
   if (GetParam().recordPutBack) {
     EXPECT_EQ(files.fileBytes(kDatabase), original);
   } else {
-    // Nothing more could be written: the cut record stays as the host left it, and the
-    // records around it are untouched.
+    // Nothing more could be written: the cut record stays as the host left it, its new CD
+    // beside its old, clear flag, and the records around it are untouched.
     const Bytes before = recordTwoBefore();
-    Bytes torn = markedCopy(before, kCd);
-    std::copy(before.begin() + kPastTheFlags, before.end(), torn.begin() + kPastTheFlags);
+    const Bytes marked = markedCopy(before, kCd);
+    Bytes torn = before;
+    std::copy(marked.begin() + kOfflineCdAt, marked.begin() + kOfflineCdAt + 2,
+              torn.begin() + kOfflineCdAt);
     EXPECT_EQ(recordTwoNow(), torn);
+    EXPECT_EQ(torn[kAreaFlagsAt], before[kAreaFlagsAt]);
     EXPECT_EQ(files.fileBytes(kDatabase).size(), original.size());
   }
 }

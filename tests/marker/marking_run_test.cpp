@@ -9,6 +9,7 @@
 
 #include "areadb/marking_rules.h"
 #include "failure/exit_status.h"
+#include "failure/failure_codes.h"
 #include "host/interpreter_traits.h"
 #include "support/case_names.h"
 #include "support/marking_run_fixture.h"
@@ -277,8 +278,8 @@ TEST_F(MarkingRunTest, RecordsPastTheEndOfAShrunkFileAreSkippedAndNothingIsWritt
   setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
   int writes = 0;
   files.beforeCall = [&](const fakes::RecordedCall& call) {
-    // The copy writes once into its temporary; the second write is area 1's. Right then
-    // another program cuts the file to that one record.
+    // The copy writes once into its temporary; the second and third writes are area 1's two
+    // pieces. Right before them another program cuts the file to that one record.
     if (call.kind == fakes::FileCall::writeAt && ++writes == 2) {
       files.resizeFile(kDatabase, kRecord);
     }
@@ -286,7 +287,88 @@ TEST_F(MarkingRunTest, RecordsPastTheEndOfAShrunkFileAreSkippedAndNothingIsWritt
   EXPECT_EQ(run("C:\\BBS 6"), 0);
   EXPECT_EQ(files.fileBytes(kDatabase), markedRecord(areaRecord(kEligible, 0), 6));
   EXPECT_EQ(row(8), "Processing File Area # 3");
-  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(writes, 3);
+}
+
+// FAREA.DAT removed while the pass runs: the next opening finds it gone and ends the run (53)
+// instead of making an empty file and passing the remaining areas as done.
+TEST_F(MarkingRunTest, ADatabaseGoneDuringThePassEndsTheRunAndIsNeverMadeAgain) {
+  setAreas({areaRecord(kEligible, 0), areaRecord(kEligible, 0), areaRecord(kEligible, 0)});
+  int writes = 0;
+  files.beforeCall = [&](const fakes::RecordedCall& call) {
+    // The copy writes once into its temporary; area 1 then writes two pieces, after which
+    // another program removes the database.
+    if (call.kind == fakes::FileCall::close && writes == 3) files.removeFile(kDatabase);
+    if (call.kind == fakes::FileCall::writeAt) ++writes;
+  };
+  EXPECT_EQ(run("C:\\BBS 6"), static_cast<int>(FailureCode::fileNotFound));
+  EXPECT_FALSE(files.hasFile(kDatabase));
+  EXPECT_EQ(files.callCount(fakes::FileCall::createEmpty), 0);
+  EXPECT_EQ(row(7), "Processing File Area # 2");
+  EXPECT_EQ(row(9), "Error 53 at pgm-ctr: 231");
+}
+
+// Exit 0 only once every written record is on the disk: one sync of FAREA.DAT, after its last
+// write; a pass that writes nothing syncs nothing.
+TEST_F(MarkingRunTest, TheWrittenRecordsAreMadeDurableOnceAfterTheLastWrite) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> areas;
+    int databaseSyncs;
+  };
+  for (const Case& c : {Case{"two marked",
+                             {areaRecord(kEligible, 0), areaRecord(0, 0), areaRecord(kEligible, 0)},
+                             1},
+                        Case{"none eligible", {areaRecord(0, 0), areaRecord(0x0A, 3)}, 0}}) {
+    fakes::FakeFileSystem fresh;
+    files = std::move(fresh);
+    files.addDirectory("C:\\BBS\\MWORK");
+    setAreas(c.areas);
+    EXPECT_EQ(run("C:\\BBS 4"), 0) << c.name;
+    std::vector<std::size_t> databaseSyncs;
+    std::size_t lastWrite = 0;
+    const auto& calls = files.calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const bool ofDatabase = fakes::FakeFileSystem::normalise(calls[i].name) == kDatabase;
+      if (calls[i].kind == fakes::FileCall::makeDurable && ofDatabase) databaseSyncs.push_back(i);
+      if (calls[i].kind == fakes::FileCall::writeAt) lastWrite = i;
+    }
+    ASSERT_EQ(databaseSyncs.size(), static_cast<std::size_t>(c.databaseSyncs)) << c.name;
+    if (!databaseSyncs.empty()) {
+      EXPECT_GT(databaseSyncs.front(), lastWrite) << c.name;
+    }
+  }
+}
+
+// The backup and its name are made durable after the check of its bytes and before the first
+// record changes.
+TEST_F(MarkingRunTest, TheBackupIsMadeDurableBeforeTheFirstRecordChanges) {
+  setAreas({areaRecord(kEligible, 0)});
+  EXPECT_EQ(run("C:\\BBS 4"), 0);
+  int writesBefore = 0;  // the copy's one write into its temporary
+  int writesAfter = 0;   // the record's two pieces
+  bool synced = false;
+  for (const fakes::RecordedCall& call : files.calls()) {
+    if (call.kind == fakes::FileCall::makeDurable &&
+        fakes::FakeFileSystem::normalise(call.name) == kBackup) {
+      synced = true;
+    }
+    if (call.kind == fakes::FileCall::writeAt) ++(synced ? writesAfter : writesBefore);
+  }
+  EXPECT_TRUE(synced);
+  EXPECT_EQ(writesBefore, 1);
+  EXPECT_EQ(writesAfter, 2);
+}
+
+// A FAREA.DAT that is a FIFO or a device is refused at its first opening, before a byte of it is
+// read.
+TEST_F(MarkingRunTest, ADatabaseThatIsNoFileIsRefusedBeforeAnythingIsRead) {
+  setAreas({areaRecord(kEligible, 0)});
+  files.makeNotAFile(kDatabase);
+  EXPECT_EQ(run("C:\\BBS 4"), static_cast<int>(FailureCode::pathFileAccessFault));
+  EXPECT_EQ(files.callCount(fakes::FileCall::readAt), 0);
+  EXPECT_EQ(files.callCount(fakes::FileCall::writeAt), 0);
+  EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
 TEST_F(MarkingRunTest, CtrlBreakDuringThePassEndsAtTheNextLineWithTheAreaBeforeComplete) {

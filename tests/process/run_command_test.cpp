@@ -233,53 +233,66 @@ TEST_F(BuiltinCommandTest, TakesTheCommandWholeWithoutTheCut) {
 }
 
 TEST_F(BuiltinCommandTest, AMissingSourceIsNamedAndNothingIsCopied) {
-  run("COPY d:\\board\\mwork\\farea.dat d:\\board\\mwork\\farea.002");
+  const std::optional<Failure> failure =
+      raisedFailure([&] { run("COPY d:\\board\\mwork\\farea.dat d:\\board\\mwork\\farea.002"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, FailureCode::fileNotFound);
+  EXPECT_EQ(failure->location, FailureLocation::builtinCopySource);
   EXPECT_EQ(row(2), "File not found - D:\\BOARD\\MWORK\\FAREA.DAT");
   EXPECT_EQ(row(3), "        0 file(s) copied.");
   EXPECT_FALSE(files.hasFile(kTarget));
-  EXPECT_EQ(console.outputPosition().row, 2);
+  // The report goes below what the command printed.
+  EXPECT_EQ(console.outputPosition().row, 4);
 }
 
 TEST_F(BuiltinCommandTest, AFileIsNotCopiedOntoItself) {
   files.setFile(kSource, "data");
-  run(std::string("COPY ") + kSource + " d:/board//mwork/farea.dat");
+  const std::optional<Failure> failure =
+      raisedFailure([&] { run(std::string("COPY ") + kSource + " d:/board//mwork/farea.dat"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, FailureCode::pathFileAccessFault);
   EXPECT_EQ(row(2), "File cannot be copied onto itself");
   EXPECT_EQ(row(3), "        0 file(s) copied.");
   EXPECT_EQ(files.fileBytes(kSource), std::vector<std::uint8_t>({'d', 'a', 't', 'a'}));
   EXPECT_EQ(files.callCount(fakes::FileCall::open), 0);
 }
 
-// Whatever goes wrong, the old target stays as it was, no temporary is left and no file open.
-TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyAndLeavesTheTargetAlone) {
+// Whatever goes wrong, the old target stays as it was, no temporary is left and no file open,
+// and the run ends with what the copy met: "0 file(s) copied." is never followed by more.
+TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyLeavesTheTargetAloneAndEndsTheRun) {
   struct Case {
     const char* name;
     std::function<void(fakes::FakeFileSystem&)> fault;
     const char* reason;
+    FailureCode failure;
+    FailureLocation location;
   };
+  constexpr FailureLocation kSourcePlace = FailureLocation::builtinCopySource;
+  constexpr FailureLocation kTargetPlace = FailureLocation::builtinCopyTarget;
   const std::vector<Case> cases = {
       {"source locked",
        [](fakes::FakeFileSystem& f) { f.refuseOpen(host::OpenAccess::readOnly, 32); },
-       "Sharing violation"},
+       "Sharing violation", FailureCode::permissionDenied, kSourcePlace},
       {"source unreadable",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::readAt, 2, 30); },
-       "General failure"},
+       "General failure", FailureCode::diskMediaFault, kTargetPlace},
       {"no temporary",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::createTemporaryBeside, 1, 5); },
-       "Access denied"},
+       "Access denied", FailureCode::pathFileAccessFault, kTargetPlace},
       {"write refused",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::writeAt, 1, 19); },
-       "Write protect error"},
+       "Write protect error", FailureCode::permissionDenied, kTargetPlace},
       {"disk full", [](fakes::FakeFileSystem& f) { f.limitFreeSpace(70000); },
-       "Insufficient disk space"},
+       "Insufficient disk space", FailureCode::diskFull, kTargetPlace},
       {"short write", [](fakes::FakeFileSystem& f) { f.shortWrite(1, 0); },
-       "Insufficient disk space"},
+       "Insufficient disk space", FailureCode::diskFull, kTargetPlace},
       {"commit refused",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::commitTemporary, 1, 5); },
-       "Access denied"},
+       "Access denied", FailureCode::pathFileAccessFault, kTargetPlace},
       // The first close is of the old target, opened to see that it is not the source.
       {"source close refused",
        [](fakes::FakeFileSystem& f) { f.failCall(fakes::FileCall::close, 2, 6); },
-       "General failure"},
+       "General failure", FailureCode::internalFault, kSourcePlace},
   };
   const std::vector<std::uint8_t> source(100000, 0x5A);
   for (const Case& c : cases) {
@@ -290,7 +303,10 @@ TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyAndLeavesTheTargetAlone) {
     c.fault(fresh);
     printLineBefore();
     CommandServices services{console, runner, fresh, std::nullopt, {}};
-    EXPECT_FALSE(raisedFailure([&] { runCommand(kBackup, services); })) << c.name;
+    const std::optional<Failure> failure = raisedFailure([&] { runCommand(kBackup, services); });
+    ASSERT_TRUE(failure.has_value()) << c.name;
+    EXPECT_EQ(failure->code, c.failure) << c.name;
+    EXPECT_EQ(failure->location, c.location) << c.name;
     EXPECT_EQ(row(2), c.reason) << c.name;
     EXPECT_EQ(row(3), "        0 file(s) copied.") << c.name;
     EXPECT_EQ(fresh.fileBytes(kTarget),

@@ -1,11 +1,12 @@
 /* Preloaded into cdmark by the hardening tests: the run is killed with SIGKILL at the k-th
  * record write, the way a power cut or an operator's kill -9 would stop it.
  *
- *   CDMARK_KILL_AT_WRITE=k     counts the pwrite calls of exactly one record (4096 bytes) and
+ *   CDMARK_KILL_AT_WRITE=k     counts the pwrite calls that write into one record (a record,
+ *                              or a piece of one, within one 4096-byte record of the file) and
  *                              kills the process at the k-th; unset or 0: never.
  *   CDMARK_KILL_TORN_BYTES=b   lets only the first b bytes of that write reach the file before
  *                              the kill (a write cut by the host); unset: the whole write goes
- *                              out first. The kernel completes a pwrite of 4096 bytes to a
+ *                              out first. The kernel completes a pwrite within one page of a
  *                              regular file or does not start it, so only this can tear one.
  *
  * Written in C so the shim brings no second C++ runtime into the program. */
@@ -33,7 +34,9 @@ static ssize_t passOn(const char* symbol, int fd, const void* bytes, size_t coun
   /* The way POSIX names for turning dlsym's object pointer into a function pointer. */
   *(void**)(&real) = dlsym(RTLD_NEXT, symbol);
   const long killAt = numberFromEnvironment("CDMARK_KILL_AT_WRITE", 0);
-  if (count != kRecordBytes || killAt <= 0 || ++recordWritesSeen != killAt) {
+  const int inOneRecord = count > 0 && count <= kRecordBytes &&
+                          offset / kRecordBytes == (offset + (off_t)count - 1) / kRecordBytes;
+  if (!inOneRecord || killAt <= 0 || ++recordWritesSeen != killAt) {
     return real(fd, bytes, count, offset);
   }
   const long torn = numberFromEnvironment("CDMARK_KILL_TORN_BYTES", -1);

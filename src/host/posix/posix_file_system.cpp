@@ -25,6 +25,7 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
 // Names taken by other programs' temporaries are skipped; this many in a row is no accident.
 constexpr int kTemporaryNameTries = 100;
+constexpr int kReadWriteOfAnOrdinaryFile = O_RDWR | O_CLOEXEC | O_NOCTTY;
 // Where this process's descriptors can be named, to give a nameless file a name.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
@@ -32,8 +33,14 @@ int openFile(const std::string& path, int flags, mode_t mode = 0) {
   return retryingInterrupts([&] { return ::open(path.c_str(), flags, mode); });
 }
 
+// O_NONBLOCK: opening a FIFO or a device never waits, for a writer at the other end of a pipe
+// or a line to come up, so a name someone else made in the board's directory cannot hold a run
+// up. An ordinary file is put back to blocking transfers once it is known to be one, and a path
+// found to be one is opened for reading and writing from then on without the checks (the
+// marking pass opens the database once an area): a FIFO put there since would not make that
+// open wait, and its reads fail at once (ESPIPE).
 int flagsFor(OpenAccess access) {
-  constexpr int kAlways = O_CLOEXEC | O_NOCTTY;
+  constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (access) {
     case OpenAccess::readWrite:
       return O_RDWR | kAlways;
@@ -43,11 +50,6 @@ int flagsFor(OpenAccess access) {
       break;
   }
   return O_RDONLY | kAlways;
-}
-
-bool isDirectory(int file) {
-  struct stat status {};
-  return ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Makes a rename in `directory` survive a crash. A file system that cannot sync a directory
@@ -79,18 +81,46 @@ PosixFileSystem::~PosixFileSystem() {
 
 HostResult<FileHandle> PosixFileSystem::open(std::string_view dosName, OpenAccess access) {
   const int flags = flagsFor(access);
-  const HostResult<int> file = names_.openMatched(
-      dosName, [flags](const std::string& path) { return openFile(path, flags); });
+  // A file opened read-write before, and seen then to be an ordinary one, needs no look at it
+  // again: only the first path tried may be one.
+  bool firstTry = true;
+  bool known = false;
+  std::string opened;
+  const HostResult<int> file = names_.openMatched(dosName, [&](const std::string& path) {
+    known = firstTry && access == OpenAccess::readWrite && ordinaryFiles_.contains(path);
+    firstTry = false;
+    opened = path;
+    return openFile(path, known ? kReadWriteOfAnOrdinaryFile : flags);
+  });
   if (!file.ok()) return file.error();
-  return adopt(file.value(), flags);
+  if (known) {
+    track(file.value(), HandleUse::record);
+    return file.value();
+  }
+  return adopt(file.value(), flags, &opened);
 }
 
-// POSIX opens a directory for reading; DOS refuses a directory in every access mode.
-HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags) {
-  if ((flags & O_ACCMODE) == O_RDONLY && isDirectory(file)) {
+// POSIX opens a directory for reading; DOS refuses a directory in every access mode. Anything
+// else that is no ordinary file (a FIFO, a device) keeps its non-blocking transfers, so a read
+// of it never waits either; the callers that need an ordinary file ask facts() and refuse.
+HostResult<FileHandle> PosixFileSystem::adopt(int file, int flags, const std::string* path) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) {
+    const int error = errno;
+    ::close(file);
+    return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY && S_ISDIR(status.st_mode)) {
     ::close(file);
     return dosErrorForErrno(EISDIR, ErrnoPlace::lastName);
   }
+  // None of the other status flags F_SETFL knows is ever asked for, so none is lost here.
+  if (S_ISREG(status.st_mode) && ::fcntl(file, F_SETFL, 0) != 0) {
+    const int error = errno;
+    ::close(file);
+    return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  }
+  if (S_ISREG(status.st_mode) && path != nullptr) ordinaryFiles_.insert(*path);
   track(file, HandleUse::record);
   return file;
 }
@@ -162,6 +192,25 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
       static_cast<std::int64_t>(status.st_size)};
 }
 
+HostStatus PosixFileSystem::makeDurable(std::string_view dosName, DurableParts parts) {
+  HostResult<FileHandle> opened = open(dosName, OpenAccess::readOnly);
+  // A file this user may write but not read is synced through a write-only descriptor.
+  if (!opened.ok() && opened.error().code == dos_error::accessDenied) {
+    opened = open(dosName, OpenAccess::writeOnly);
+  }
+  if (!opened.ok()) return opened.error();
+  const int file = opened.value();
+  const bool synced = retryingInterrupts([&] { return ::fdatasync(file); }) == 0;
+  const int error = errno;
+  release(file);
+  ::close(file);
+  if (!synced && error != EINVAL) return dosErrorForErrno(error, ErrnoPlace::openHandle);
+  if (parts == DurableParts::data) return Done{};
+  const HostResult<HostNames::PlaceInDirectory> place = names_.resolveDirectoryOf(dosName);
+  if (!place.ok()) return place.error();
+  return syncDirectory(place.value().directory);
+}
+
 HostStatus PosixFileSystem::checkMayChange(std::string_view dosName) {
   const HostResult<std::string> path = names_.knownPath(dosName);
   if (!path.ok()) return path.error();
@@ -196,21 +245,23 @@ HostResult<FileHandle> PosixFileSystem::openHeld(std::string_view dosName, OpenA
 
 // The owner and group first: changing them may clear bits that the mode then sets again. Only
 // root may give a file away, so run by root the copy keeps the board's own user (a database put
-// back stays writable by the board's software); an owner or group this process may not give is
-// left as the creation made it.
+// back stays writable by the board's software). Anyone else may give only a group they belong
+// to; where the original's group cannot be given, the copy keeps the group its creation gave it
+// (the user's own, or the directory's) and none of the group's bits, so no one reaches the copy
+// through a group the original shuts out.
 HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
   if (!holds(model) || !holdsTemporary(temporary)) return DosError{dos_error::invalidHandle};
   struct stat status {};
   if (::fstat(model, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  mode_t mode = status.st_mode & kPermissionBits;
   if (::fchown(temporary, status.st_uid, status.st_gid) != 0) {
     if (errno != EPERM) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-    if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0 && errno != EPERM) {
-      return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+    if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0) {
+      if (errno != EPERM) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+      mode &= ~static_cast<mode_t>(S_IRWXG);
     }
   }
-  if (::fchmod(temporary, status.st_mode & kPermissionBits) != 0) {
-    return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-  }
+  if (::fchmod(temporary, mode) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
   return Done{};
 }
 

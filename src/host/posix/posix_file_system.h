@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/file_system.h"
@@ -31,6 +32,8 @@ class PosixFileSystem final : public FileSystem {
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // A file system that cannot sync a file or a directory (EINVAL) has nothing to make durable.
+  HostStatus makeDurable(std::string_view dosName, DurableParts parts) override;
   // By the effective user's rights (faccessat with AT_EACCESS); a directory must be searchable
   // as well as writable.
   HostStatus checkMayChange(std::string_view dosName) override;
@@ -52,7 +55,8 @@ class PosixFileSystem final : public FileSystem {
     std::string directory;
   };
 
-  HostResult<FileHandle> adopt(int file, int flags);
+  // `path`, when known, is remembered as an ordinary file's when the file is one.
+  HostResult<FileHandle> adopt(int file, int flags, const std::string* path);
   HostStatus keptAsFound(std::string_view dosName, const std::string& path);
   void track(FileHandle file, HandleUse use);
   bool holds(FileHandle file) const;
@@ -67,6 +71,8 @@ class PosixFileSystem final : public FileSystem {
   PosixRangeCopy rangeCopy_;
   std::vector<HandleUse> handles_;  // indexed by descriptor
   std::unordered_map<FileHandle, Temporary> temporaries_;
+  // Paths opened this run and found to be ordinary files.
+  std::unordered_set<std::string> ordinaryFiles_;
   unsigned temporariesMade_ = 0;
 };
 

@@ -17,7 +17,8 @@ std::unique_ptr<ScriptAnswerInput> scriptAnswerOnStandardInput() {
 
 PosixHost::PosixHost()
     : environment_(environmentAtStart()),
-      terminalKeys_(terminal_.descriptor()),
+      terminalKeys_(terminal_.descriptor(), {[this] { return terminal_.keysComeAsLines(); },
+                                             [this] { terminal_.noteLineEchoed(); }}),
       scriptAnswer_(scriptAnswerOnStandardInput()),
       speaker_(standardToneBackends(terminal_, terminal_.descriptor()),
                [this] { return makeBellTone(terminal_); }) {}

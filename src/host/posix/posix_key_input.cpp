@@ -5,17 +5,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "host/posix/poll_timeout.h"
 
 namespace cdmark::host {
 
-PosixKeyInput::PosixKeyInput(int ttyFd) : ttyFd_(ttyFd) {}
+namespace {
 
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+PosixKeyInput::PosixKeyInput(int ttyFd, LineModeHooks lineMode)
+    : ttyFd_(ttyFd), lineMode_(std::move(lineMode)) {}
+
+// The terminal in line mode turns Enter's carriage return into the line feed that ends a line,
+// and its echo of the line has moved its cursor where the screen does not know.
 std::optional<std::uint8_t> PosixKeyInput::readByte(std::chrono::milliseconds wait) {
   if (!available()) return std::nullopt;
-  if (next_ == end_ && !fill(wait)) return std::nullopt;
-  return takeBuffered();
+  if (next_ == end_ && !fill(wait)) {
+    if (wait.count() == 0 && asLines()) tcflush(ttyFd_, TCIFLUSH);
+    return std::nullopt;
+  }
+  const std::optional<std::uint8_t> byte = takeBuffered();
+  if (byte != kLineFeed || !asLines()) return byte;
+  if (lineMode_.lineEchoed) lineMode_.lineEchoed();
+  return kCarriageReturn;
 }
 
 void PosixKeyInput::discardPending() {

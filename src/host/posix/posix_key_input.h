@@ -6,16 +6,26 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "host/key_input.h"
 
 namespace cdmark::host {
 
+// For a terminal whose mode could not be made raw: it hands keys over a line at a time and
+// echoes them itself.
+struct LineModeHooks {
+  std::function<bool()> active;      // the terminal is in line mode now
+  std::function<void()> lineEchoed;  // a line the terminal echoed has been taken
+};
+
 class PosixKeyInput final : public KeyInput {
  public:
-  // Reads from the terminal on `ttyFd`, which stays its owner's; -1 means no keyboard.
-  explicit PosixKeyInput(int ttyFd);
+  // Reads from the terminal on `ttyFd`, which stays its owner's; -1 means no keyboard. In line
+  // mode a line feed is the Enter key, and a look for a key that finds no whole line throws the
+  // part typed so far away, as raw mode's look reads it away.
+  explicit PosixKeyInput(int ttyFd, LineModeHooks lineMode = {});
 
   bool available() const override { return ttyFd_ >= 0; }
   std::optional<std::uint8_t> readByte(std::chrono::milliseconds wait) override;
@@ -27,7 +37,10 @@ class PosixKeyInput final : public KeyInput {
   // Waits up to `wait` for input and reads what has come; false when nothing was read.
   bool fill(std::chrono::milliseconds wait);
 
+  bool asLines() const { return lineMode_.active && lineMode_.active(); }
+
   int ttyFd_;
+  LineModeHooks lineMode_;
   // Set once the terminal has hung up or a read of it failed: from then on a wait for a key is
   // only a wait.
   bool hungUp_ = false;

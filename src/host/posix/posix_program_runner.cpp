@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstddef>
 
 #include "failure/dos_errors.h"
 #include "host/posix/interrupt_retry.h"
@@ -17,32 +16,8 @@ extern char** environ;
 namespace cdmark::host {
 namespace {
 
-constexpr std::array<int, 2> kKeyboardSignals = {SIGINT, SIGQUIT};
 constexpr std::array<int, 6> kSignalsDefaultInChild = {SIGINT, SIGQUIT, SIGTERM,
                                                        SIGHUP, SIGPIPE, SIGXFSZ};
-
-// Ignores the keyboard's signals for its lifetime and then puts back the actions it found.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (std::size_t i = 0; i < kKeyboardSignals.size(); ++i) {
-      sigaction(kKeyboardSignals[i], &ignore, &previous_[i]);
-    }
-  }
-  ~KeyboardSignalsIgnored() {
-    for (std::size_t i = 0; i < kKeyboardSignals.size(); ++i) {
-      sigaction(kKeyboardSignals[i], &previous_[i], nullptr);
-    }
-  }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  std::array<struct sigaction, kKeyboardSignals.size()> previous_{};
-};
 
 // Spawn attributes: default actions for our signals, and an empty signal mask.
 class ChildSignalSetup {
@@ -113,7 +88,6 @@ HostResult<int> PosixProgramRunner::runAndWait(const std::string& program,
   const std::vector<char*> argv = argumentVector(arguments);
   const std::vector<char*> envp = environmentVector();
   const ChildSignalSetup childSignals;
-  const KeyboardSignalsIgnored ignoredWhileChildRuns;
 
   // glibc's posix_spawn reports a failed exec through its result, not through a child that
   // exits with 127, so a missing program is told apart from one that ran.
@@ -122,6 +96,8 @@ HostResult<int> PosixProgramRunner::runAndWait(const std::string& program,
       posix_spawn(&child, program.c_str(), nullptr, childSignals.get(), argv.data(), envp.data());
   if (refusal != 0) return dosErrorForSpawnFailure(refusal);
 
+  // A break that arrives meanwhile only sets the flag and cuts the wait short; the wait goes
+  // on until the child has ended, and the caller acts on the break then.
   int waitStatus = 0;
   if (retryingInterrupts([&] { return waitpid(child, &waitStatus, 0); }) < 0) {
     // ECHILD: SIGCHLD was ignored by whoever started us, so the child was reaped unseen. The

@@ -1,8 +1,8 @@
 #pragma once
-// Runs another program as system() would, without a shell in between: the child starts with
-// the default actions for the signals this program catches or ignores and with no signal
-// blocked, and while it runs this program ignores the keyboard's SIGINT and SIGQUIT, which
-// belong to the child then.
+// Runs another program without a shell in between: the child starts with the default actions
+// for the signals this program catches or ignores and with no signal blocked, so the keyboard's
+// SIGINT and SIGQUIT end it as they would end it anywhere. Unlike system(), this program does
+// not ignore them meanwhile: they set its break flag, kept until the child has ended.
 
 #include <string>
 #include <vector>

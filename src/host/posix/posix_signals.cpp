@@ -39,6 +39,8 @@ PosixSignals::~PosixSignals() {
   }
 }
 
+bool breakSignalArrived() { return breakRequested != 0; }
+
 bool PosixSignals::isSet() const { return breakRequested != 0; }
 
 void PosixSignals::clear() { breakRequested = 0; }

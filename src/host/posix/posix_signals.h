@@ -15,6 +15,10 @@ namespace cdmark::host {
 // The signals that set the break flag.
 inline constexpr std::array<int, 4> kBreakSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
+// Whether a break signal has come since the flag was last cleared, for the host's own waits,
+// which must not go on waiting once one has.
+bool breakSignalArrived();
+
 class PosixSignals final : public BreakFlag {
  public:
   // Installs the break handlers and ignores SIGPIPE (a vanished terminal or pipe must not end

@@ -97,7 +97,8 @@ std::optional<ScreenSize> PosixTerminal::takeRepaintRequest() {
   if (!repaintSignals_) return std::nullopt;
   const bool continued = repaintSignals_->takeContinued();
   const bool resized = repaintSignals_->takeResized();
-  if (!continued && !resized) return std::nullopt;
+  const bool echoed = lineEchoed_.exchange(false);
+  if (!continued && !resized && !echoed) return std::nullopt;
   if (continued) rawMode_->reapply();
   return sizeOf(tty_.get());
 }

@@ -9,6 +9,7 @@
 // end, for handBack(), and from a fatal signal. Its size is read at start, and again when a
 // resize or a continue after a stop asks for the screen to be painted anew.
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -33,12 +34,16 @@ class PosixTerminal final : public Terminal {
   // The terminal's descriptor, -1 when there is none. The keyboard reads from it and the
   // speaker asks it for the console's tone generator.
   int descriptor() const { return tty_.get(); }
+  // The terminal's mode could not be made raw: keys come a line at a time, Enter as a line feed.
+  bool keysComeAsLines() const { return rawMode_ && rawMode_->linesOnly(); }
+  // The terminal echoed a line typed in line mode: the screen is painted anew, over the echo.
+  void noteLineEchoed() { lineEchoed_.store(true); }
 
   bool available() const override { return tty_.valid(); }
   bool placesCursor() const override { return tty_.valid() && placesCursor_; }
   ScreenSize size() const override { return size_; }
   // After a continue the terminal is made raw again (unless it is handed back) before the
-  // repaint is asked for.
+  // repaint is asked for; a line echoed in line mode asks for one too.
   std::optional<ScreenSize> takeRepaintRequest() override;
   const TerminalControls& controls() const override { return controls_; }
 
@@ -62,6 +67,7 @@ class PosixTerminal final : public Terminal {
   bool placesCursor_ = false;
   std::unique_ptr<RepaintSignals> repaintSignals_;
   std::unique_ptr<RawMode> rawMode_;
+  std::atomic<bool> lineEchoed_{false};
   PosixTtyOutput output_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,20 @@ namespace cdmark::host {
 // (VMIN 0, VTIME 0); the caller waits with poll().
 termios rawModeFrom(const termios& found);
 
+// Whether two modes agree in every field rawModeFrom changes: what a read back of the mode
+// compares, since a terminal may leave fields it does not know as they were.
+bool agreeWhereRawModeDiffers(const termios& a, const termios& b);
+
+// The terminal in raw mode while the object lives. A mode that cannot be read or set (the
+// terminal refuses: EIO from one that hung up or belongs to another session, ENOTTY from no
+// terminal at all) leaves the terminal in the mode it has, and the run goes on in line mode:
+// the terminal edits and echoes a line itself and hands it over at Enter, which arrives as a
+// line feed. Every change is retried when a signal cuts it short and read back to see that it
+// took; a mode that cannot be given back at the end is said on standard error, with the
+// command that mends it.
 class RawMode {
  public:
   // Saves the mode of `ttyFd`, switches it to raw and arms the rescue for fatal signals.
-  // A descriptor whose mode cannot be read is left alone.
   RawMode(int ttyFd, std::string_view showCursor);
   ~RawMode();
   RawMode(const RawMode&) = delete;
@@ -33,12 +44,19 @@ class RawMode {
   // put its own mode on the terminal.
   void reapply();
 
+  // The terminal is not in raw mode while the program reads keys: they come a line at a time.
+  bool linesOnly() const { return !raw_ && !suspended_; }
+
  private:
+  void makeRaw();
+  void giveBack();
+
   int ttyFd_;
-  bool active_ = false;
+  std::optional<termios> found_;  // empty: the mode could not be read, and is never touched
+  termios rawForm_{};
+  bool raw_ = false;       // the terminal is in raw mode, as read back
+  bool givenBack_ = true;  // the terminal is in the mode found, as far as is known
   bool suspended_ = false;
-  termios found_{};
-  termios raw_{};
 };
 
 }  // namespace cdmark::host

@@ -8,7 +8,6 @@ namespace cdmark::host {
 namespace {
 
 std::atomic<bool> breakSet{false};
-std::atomic<bool> childRuns{false};
 
 // Windows ends the process once the handler of a close returns; it waits this long for the
 // run to end by itself first, so the console mode and the files are put right.
@@ -26,13 +25,13 @@ bool WindowsConsoleControl::isSet() const { return breakSet.load(); }
 
 void WindowsConsoleControl::clear() { breakSet.store(false); }
 
-void WindowsConsoleControl::ignoreWhileChildRuns(bool ignoring) { childRuns.store(ignoring); }
-
 bool WindowsConsoleControl::handleEvent(unsigned long event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      if (!childRuns.load()) breakSet.store(true);
+      // Also while another program runs: it gets the event from the console itself, and the
+      // run ends once it has.
+      breakSet.store(true);
       return true;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:

@@ -1,8 +1,8 @@
 #pragma once
 // Ctrl+Break on Windows: the console's Ctrl+Break and the closing of its window (and the
 // session's end) set the break flag through a console control handler. With processed input
-// off, Ctrl+C is a key, not a control event. While another program runs, the events are the
-// child's: this program ignores them, as system() does.
+// off, Ctrl+C is a key, not a control event. While another program runs, the console gives the
+// events to it as well; this program keeps the break and ends the run once the child has ended.
 
 #include "host/break_flag.h"
 
@@ -18,8 +18,6 @@ class WindowsConsoleControl final : public BreakFlag {
   bool isSet() const override;
   void clear() override;
 
-  // For the time another program runs in the console.
-  static void ignoreWhileChildRuns(bool ignoring);
   // What the handler does with one control event; true when the event is taken here.
   static bool handleEvent(unsigned long event);
 };

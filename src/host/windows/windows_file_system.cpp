@@ -200,6 +200,18 @@ HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
       static_cast<std::int64_t>(wide(information.nFileSizeHigh, information.nFileSizeLow))};
 }
 
+// FlushFileBuffers needs a handle that may write.
+HostStatus WindowsFileSystem::makeDurable(std::string_view dosName, DurableParts) {
+  HANDLE file = CreateFileW(wideFromCp437(dosName).c_str(), GENERIC_WRITE, kShareDenyNone, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastError();
+  const bool flushed = FlushFileBuffers(file) != 0;
+  const DosError error = lastError();
+  CloseHandle(file);
+  if (!flushed) return error;
+  return Done{};
+}
+
 HostStatus WindowsFileSystem::checkMayChange(std::string_view dosName) {
   const DWORD attributes = GetFileAttributesW(wideFromCp437(dosName).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();

@@ -33,6 +33,9 @@ class WindowsFileSystem final : public FileSystem {
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // The name needs nothing more: NTFS keeps its directories in its journal, and the backup's
+  // temporary is moved into place written through.
+  HostStatus makeDurable(std::string_view dosName, DurableParts parts) override;
   // By the read-only attribute: a file's access list is met only when a run opens it.
   HostStatus checkMayChange(std::string_view dosName) override;
   // The hold is a lock on one byte far past any data: Windows locks are binding on every

@@ -2,23 +2,10 @@
 
 #include <windows.h>
 
-#include "host/windows/windows_console_control.h"
 #include "host/windows/windows_error_to_dos.h"
 #include "host/windows/windows_text.h"
 
 namespace cdmark::host {
-namespace {
-
-// Ignores the console's control events for its lifetime: they are the child's then.
-class ControlEventsToChild {
- public:
-  ControlEventsToChild() { WindowsConsoleControl::ignoreWhileChildRuns(true); }
-  ~ControlEventsToChild() { WindowsConsoleControl::ignoreWhileChildRuns(false); }
-  ControlEventsToChild(const ControlEventsToChild&) = delete;
-  ControlEventsToChild& operator=(const ControlEventsToChild&) = delete;
-};
-
-}  // namespace
 
 std::wstring windowsCommandLine(const std::string& program,
                                 const std::vector<std::string>& arguments) {
@@ -35,7 +22,6 @@ HostResult<int> WindowsProgramRunner::runAndWait(const std::string& program,
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION child{};
-  const ControlEventsToChild toChild;
   if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child)) {
     return dosErrorForWindowsError(GetLastError());

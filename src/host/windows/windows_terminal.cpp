@@ -17,6 +17,22 @@ constexpr int kLargestSide = 255;
 constexpr int kAttemptsBeforeGone = 3;
 // Processed input off (Ctrl+C is a key), no line editing, no echo; only key events wanted.
 constexpr DWORD kRawInputMode = ENABLE_EXTENDED_FLAGS;
+// How often a mode that did not take is set again before the console is taken to refuse it.
+constexpr int kModeTries = 3;
+
+constexpr char kModeNotGivenBack[] =
+    "cdmark: the console's input mode could not be given back; close this console window and "
+    "open a new one to mend it\n";
+
+// Sets the input mode and reads it back; true when the console has it.
+bool applyInputMode(HANDLE input, DWORD mode) {
+  for (int attempt = 0; attempt < kModeTries; ++attempt) {
+    SetConsoleMode(input, mode);
+    DWORD now = 0;
+    if (GetConsoleMode(input, &now) && now == mode) return true;
+  }
+  return false;
+}
 
 // What a crash puts back: the input mode found at start. Set once, read by the filter.
 std::atomic<HANDLE> crashInput{nullptr};
@@ -88,6 +104,7 @@ WindowsTerminal::~WindowsTerminal() {
     crashInput.store(nullptr);
     CloseHandle(input_);
   }
+  if (!inputGivenBack_) writeStandardStream(StandardStream::error, kModeNotGivenBack);
 }
 
 // A run that ends with the cursor within a row ends that row, so the shell's prompt starts on
@@ -126,8 +143,14 @@ std::optional<ScreenSize> WindowsTerminal::takeRepaintRequest() {
   return visible_;
 }
 
+// A console that refuses the mode keeps processed input: keys still come as key events, Ctrl+C
+// then breaks the run off as Ctrl+Break does.
 void WindowsTerminal::setRawInput() {
-  if (input_ != nullptr) SetConsoleMode(input_, kRawInputMode);
+  if (input_ == nullptr) return;
+  inputGivenBack_ = false;
+  if (applyInputMode(input_, kRawInputMode)) return;
+  DWORD now = 0;
+  inputGivenBack_ = GetConsoleMode(input_, &now) && now == inputModeAtStart_;
 }
 
 // Never given bytes: with a console the screen goes out as cells, without one as log lines.
@@ -141,7 +164,7 @@ void WindowsTerminal::writeLogLine(std::string_view line) {
 }
 
 void WindowsTerminal::handBack() {
-  if (input_ != nullptr) SetConsoleMode(input_, inputModeAtStart_);
+  if (input_ != nullptr) inputGivenBack_ = applyInputMode(input_, inputModeAtStart_);
   if (output_ != nullptr) setCursorVisible(true);
 }
 

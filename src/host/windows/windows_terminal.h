@@ -8,6 +8,8 @@
 //
 // While the object lives the console's input is raw (no processed input, no line editing, no
 // echo); the input mode found at start comes back at its end, for handBack(), and from a crash.
+// Every change is read back and tried again; an input mode that cannot be given back is said on
+// standard error at the end.
 // A console input whose mode cannot be read is not used at all: there are no keys, as without
 // a console input, and its mode is never touched.
 //
@@ -67,6 +69,8 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   void* output_ = nullptr;
   void* input_ = nullptr;
   unsigned long inputModeAtStart_ = 0;
+  // The console's input is in the mode found at start, as read back; said at the end when not.
+  bool inputGivenBack_ = true;
   // The window's top-left cell in the buffer: the screen's cell 1, 1.
   short windowLeft_ = 0;
   short windowTop_ = 0;

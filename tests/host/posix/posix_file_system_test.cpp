@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -409,6 +410,51 @@ TEST_F(PosixFileSystemTest, FactsTellOneFileUnderTwoNamesAndADeviceFromAFile) {
   EXPECT_EQ(factsOf("SOFT.002").identity, database.identity);
   EXPECT_FALSE(factsOf("OTHER.DAT").identity == database.identity);
   EXPECT_FALSE(factsOf("ZERO.DAT").regular);
+}
+
+}  // namespace
+}  // namespace cdmark::host
+
+namespace cdmark::host {
+namespace {
+
+// A FIFO under a board's name opens at once in every access mode (no writer or reader at its
+// other end is waited for), is told apart as no ordinary file, and reads of it never wait.
+TEST(PosixFileSystemFifoTest, AFifoOpensWithoutWaitingAndIsNoOrdinaryFile) {
+  const ScopedTempDir temp;
+  const std::filesystem::path fifo = temp.path() / "FAREA.002";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PosixFileSystem files;
+  for (const OpenAccess access :
+       {OpenAccess::readOnly, OpenAccess::readWrite, OpenAccess::writeOnly}) {
+    const HostResult<FileHandle> opened = files.open(fifo.string(), access);
+    if (access == OpenAccess::writeOnly) {
+      // No reader: a FIFO opened to write alone without waiting is refused (ENXIO).
+      EXPECT_FALSE(opened.ok());
+      continue;
+    }
+    ASSERT_TRUE(opened.ok());
+    const HostResult<FileFacts> facts = files.facts(opened.value());
+    ASSERT_TRUE(facts.ok());
+    EXPECT_FALSE(facts.value().regular);
+    std::array<std::uint8_t, 16> buffer{};
+    EXPECT_FALSE(files.readAt(opened.value(), host::ByteOffset(0), buffer).ok())
+        << "a FIFO cannot be read at an offset";
+    files.close(opened.value());
+  }
+}
+
+TEST(PosixFileSystemDurableTest, AFileAndItsNameAreSyncedAndAMissingOneIsRefused) {
+  const ScopedTempDir temp;
+  file_test::writeBytes(temp.path() / "FAREA.DAT", {1, 2, 3});
+  PosixFileSystem files;
+  const std::string name = (temp.path() / "FAREA.DAT").string();
+  EXPECT_TRUE(files.makeDurable(name, DurableParts::data).ok());
+  EXPECT_TRUE(files.makeDurable(name, DurableParts::dataAndName).ok());
+  const HostStatus missing =
+      files.makeDurable((temp.path() / "FAREA.002").string(), DurableParts::dataAndName);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().code, kFileNotFound);
 }
 
 }  // namespace

@@ -117,3 +117,37 @@ TEST_F(PosixKeyInputTest, SignalEndsTheWaitEarly) {
 
 }  // namespace
 }  // namespace cdmark::host
+
+namespace cdmark::host {
+namespace {
+
+// A terminal left in its own (canonical) mode, as when its mode could not be made raw: the line
+// comes at Enter, which the terminal turns into a line feed and the keys give as Enter again.
+class LineModeKeyInputTest : public ::testing::Test {
+ protected:
+  PseudoTerminal pty_ = PseudoTerminal::open();
+  int echoedLines_ = 0;
+  PosixKeyInput keys_{pty_.slave.get(), {[] { return true; }, [this] { ++echoedLines_; }}};
+};
+
+TEST_F(LineModeKeyInputTest, EnterEndsTheLineAndTheEchoIsTold) {
+  pty_.type("ya\x7f\r");  // y, a, Backspace, Enter: the terminal edits the line itself
+  EXPECT_EQ(keys_.readByte(std::chrono::milliseconds(2000)), 'y');
+  EXPECT_EQ(keys_.readByte(std::chrono::milliseconds(2000)), '\r');
+  EXPECT_EQ(echoedLines_, 1);
+}
+
+// A line begun and not ended (keys typed ahead of the question) is no answer: a look that finds
+// no whole line throws it away.
+TEST_F(LineModeKeyInputTest, ALookForAKeyThrowsAwayALineNotEnded) {
+  pty_.type("y");
+  // A line not ended is not counted as queued: give the terminal a moment to take the key in.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(keys_.readByte(std::chrono::milliseconds(0)), std::nullopt);
+  pty_.type("n\r");
+  EXPECT_EQ(keys_.readByte(std::chrono::milliseconds(2000)), 'n');
+  EXPECT_EQ(keys_.readByte(std::chrono::milliseconds(2000)), '\r');
+}
+
+}  // namespace
+}  // namespace cdmark::host

@@ -140,15 +140,18 @@ TEST_F(PosixProgramRunnerTest, ChildStartsWithDefaultSignalsAndNoneBlocked) {
   EXPECT_EQ(statusMask(status, "SigBlk"), 0u);
 }
 
-// As with system(): Ctrl+C or Ctrl+\ typed for the command is the command's business.
-TEST_F(PosixProgramRunnerTest, KeyboardSignalsAreIgnoredWhileTheChildRuns) {
-  PosixSignals signals;
-  const std::string program = script("interrupt.sh", "kill -INT $PPID\nkill -QUIT $PPID\n");
-  ASSERT_TRUE(runner_.runAndWait(program, {program}).ok());
-  EXPECT_FALSE(signals.isSet());
-
-  std::raise(SIGINT);  // the program's own handler is back
-  EXPECT_TRUE(signals.isSet());
+// Ctrl+C or Ctrl+\ typed for the command ends the command (the child has the default
+// actions) and is kept as a break by the program, which waits for the child to end first.
+TEST_F(PosixProgramRunnerTest, KeyboardSignalsWhileTheChildRunsAreKeptAsABreak) {
+  for (const char* signal : {"INT", "QUIT"}) {
+    PosixSignals signals;
+    const std::string program =
+        script("interrupt.sh", std::string("kill -") + signal + " $PPID\nsleep 0.2\nexit 7\n");
+    const HostResult<int> ran = runner_.runAndWait(program, {program});
+    ASSERT_TRUE(ran.ok()) << signal;
+    EXPECT_EQ(ran.value(), 7) << signal << ": waited for the child's own end";
+    EXPECT_TRUE(signals.isSet()) << signal;
+  }
 }
 
 TEST_F(PosixProgramRunnerTest, OtherEndingSignalsStillReachTheProgram) {

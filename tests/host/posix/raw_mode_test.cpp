@@ -71,14 +71,39 @@ TEST(RawModeTest, EveryEndGivesBackTheModeFound) {
   EXPECT_EQ(pty.slaveMode().c_cc[VINTR], found.c_cc[VINTR]);
 }
 
-TEST(RawModeTest, NotATerminalIsLeftAlone) {
+TEST(RawModeTest, NotATerminalIsLeftAloneAndReadInLines) {
   host_test::TempDir dir;
   const auto file = dir.write("plain", "");
   UniqueFd plain(::open(file.c_str(), O_RDWR));
   RawMode raw(plain.get(), "");
+  EXPECT_TRUE(raw.linesOnly());
   raw.suspend();
   raw.resume();
-  SUCCEED();
+  EXPECT_TRUE(raw.linesOnly());
+}
+
+TEST(RawModeTest, ARealTerminalIsRawNotInLinesWhileHeld) {
+  PseudoTerminal pty = PseudoTerminal::open();
+  RawMode raw(pty.slave.get(), "");
+  EXPECT_FALSE(raw.linesOnly());
+  EXPECT_TRUE(agreeWhereRawModeDiffers(pty.slaveMode(), rawModeFrom(pty.slaveMode())));
+}
+
+// A read back compares only what raw mode changes: a terminal may keep other fields its way.
+TEST(RawModeTest, AReadBackComparesWhatRawModeChanges) {
+  termios found{};
+  cfmakeraw(&found);
+  found.c_iflag |= ICRNL | IXON;
+  found.c_lflag |= ECHO | ICANON | ISIG;
+  const termios raw = rawModeFrom(found);
+  termios otherSpeed = raw;
+  cfsetospeed(&otherSpeed, B9600);
+  otherSpeed.c_cflag ^= PARENB;
+  EXPECT_TRUE(agreeWhereRawModeDiffers(raw, otherSpeed));
+  EXPECT_FALSE(agreeWhereRawModeDiffers(raw, found));
+  termios echoing = raw;
+  echoing.c_lflag |= ECHO;
+  EXPECT_FALSE(agreeWhereRawModeDiffers(raw, echoing));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -42,11 +42,13 @@ TEST_P(ConsoleCloseTest, DuringThePassEndsAsABreakDoes) {
   MarkingTool tool(closing, commands);
   ProgramParts parts{closing, [&tool] { tool.closeAllFiles(); }};
 
-  // The event comes as the first area's record is written, while its file is still open.
+  // The event comes as the first area's record is written (its first piece), while its file is
+  // still open.
   std::thread windows;
   files.beforeCall = [&](const fakes::RecordedCall& call) {
-    const bool firstRecord = call.kind == fakes::FileCall::writeAt && call.offset == 0 &&
-                             call.length == kRecord && files.hasFile(kBackup);
+    const bool firstRecord = call.kind == fakes::FileCall::writeAt &&
+                             call.offset < static_cast<std::int64_t>(kRecord) &&
+                             files.hasFile(kBackup);
     if (!firstRecord || windows.joinable()) return;
     windows = std::thread([&] { host::WindowsConsoleControl::handleEvent(GetParam().event); });
     while (!control.isSet()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -19,15 +19,12 @@ TEST(WindowsConsoleControlTest, CtrlBreakSetsTheFlagUntilCleared) {
   EXPECT_FALSE(control.isSet());
 }
 
-TEST(WindowsConsoleControlTest, WhileAChildRunsTheEventsAreItsOwn) {
+// Ctrl+C reaches the handler only where processed input is on (while another program runs,
+// or in a console whose mode could not be set): it is a break then as well.
+TEST(WindowsConsoleControlTest, CtrlCSetsTheFlagToo) {
   WindowsConsoleControl control;
   control.clear();
-  WindowsConsoleControl::ignoreWhileChildRuns(true);
-  EXPECT_TRUE(WindowsConsoleControl::handleEvent(CTRL_BREAK_EVENT));
   EXPECT_TRUE(WindowsConsoleControl::handleEvent(CTRL_C_EVENT));
-  EXPECT_FALSE(control.isSet());
-  WindowsConsoleControl::ignoreWhileChildRuns(false);
-  EXPECT_TRUE(WindowsConsoleControl::handleEvent(CTRL_BREAK_EVENT));
   EXPECT_TRUE(control.isSet());
   control.clear();
 }

@@ -18,6 +18,7 @@
 #include "fakes/fake_program_runner.h"
 #include "host/posix/posix_file_system.h"
 #include "process/run_command.h"
+#include "support/raised_failure.h"
 #include "support/scoped_temp_dir.h"
 #include "support/screen_rows.h"
 
@@ -55,9 +56,11 @@ class BuiltinCopyOnDiskTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  void copy(const std::string& from, const std::string& to) {
+  // The failure the copy ended the run with, if it did.
+  std::optional<Failure> copy(const std::string& from, const std::string& to) {
     CommandServices services{console, runner, files, std::nullopt, {}};
-    runCommand("COPY " + dosName(from) + " " + dosName(to), services);
+    return testing::raisedFailure(
+        [&] { runCommand("COPY " + dosName(from) + " " + dosName(to), services); });
   }
   std::string row(int number) const { return testing::rowText(console.screen(), number); }
 
@@ -87,7 +90,10 @@ TEST_F(BuiltinCopyOnDiskTest, ReplacesAnOlderBackupAndLeavesNoTemporary) {
 }
 
 TEST_F(BuiltinCopyOnDiskTest, AMissingSourceLeavesNothingBehind) {
-  copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+  const std::optional<Failure> failure = copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, FailureCode::fileNotFound);
+  EXPECT_EQ(failure->location, FailureLocation::builtinCopySource);
   EXPECT_EQ(row(1), "File not found - " + upperCase(dosName("MWORK/FAREA.DAT")));
   EXPECT_EQ(row(2), "        0 file(s) copied.");
   EXPECT_TRUE(entries().empty());
@@ -95,7 +101,10 @@ TEST_F(BuiltinCopyOnDiskTest, AMissingSourceLeavesNothingBehind) {
 
 TEST_F(BuiltinCopyOnDiskTest, AMissingTargetDirectoryIsReported) {
   write("MWORK/FAREA.DAT", "records");
-  copy("MWORK/FAREA.DAT", "NOWHERE/FAREA.002");
+  const std::optional<Failure> failure = copy("MWORK/FAREA.DAT", "NOWHERE/FAREA.002");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, FailureCode::pathNotFound);
+  EXPECT_EQ(failure->location, FailureLocation::builtinCopyTarget);
   EXPECT_EQ(row(1), "Path not found");
   EXPECT_EQ(row(2), "        0 file(s) copied.");
   EXPECT_EQ(entries(), std::vector<std::string>{"FAREA.DAT"});
@@ -117,7 +126,9 @@ TEST_F(BuiltinCopyOnDiskTest, ABackupThatIsTheSourceUnderAnotherNameIsRefused) {
     console.clearScreen();
     write("MWORK/FAREA.DAT", "the only records");
     c.link(directory.path() / "MWORK/FAREA.DAT", directory.path() / "MWORK/FAREA.002");
-    copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    const std::optional<Failure> failure = copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    ASSERT_TRUE(failure.has_value()) << c.what;
+    EXPECT_EQ(failure->code, FailureCode::pathFileAccessFault) << c.what;
     EXPECT_EQ(row(1), "File cannot be copied onto itself") << c.what;
     EXPECT_EQ(row(2), "        0 file(s) copied.") << c.what;
     EXPECT_EQ(contents("MWORK/FAREA.DAT"), "the only records") << c.what;
@@ -132,7 +143,10 @@ TEST_F(BuiltinCopyOnDiskTest, ASourceThatIsNoOrdinaryFileIsRefused) {
     fs::create_directory(directory.path() / "MWORK");
     console.clearScreen();
     fs::create_symlink(device, directory.path() / "MWORK/FAREA.DAT");
-    copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    const std::optional<Failure> failure = copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
+    ASSERT_TRUE(failure.has_value()) << device;
+    EXPECT_EQ(failure->code, FailureCode::pathFileAccessFault) << device;
+    EXPECT_EQ(failure->location, FailureLocation::builtinCopySource) << device;
     EXPECT_EQ(row(1), "        0 file(s) copied.") << device;
     EXPECT_EQ(entries(), std::vector<std::string>{"FAREA.DAT"}) << device;
   }
