@@ -25,11 +25,7 @@ constexpr char kModeNotGivenBack[] =
 // The mode as the terminal has it now; a signal that cuts the call short is no answer.
 std::optional<termios> readMode(int ttyFd) {
   termios mode{};
-  int result = 0;
-  do {
-    result = tcgetattr(ttyFd, &mode);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return std::nullopt;
+  if (retryingInterrupts([&] { return tcgetattr(ttyFd, &mode); }) != 0) return std::nullopt;
   return mode;
 }
 
