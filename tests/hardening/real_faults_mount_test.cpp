@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/scoped_temp_dir.h"
-#include "hardening/real_runs.h"
 #include "failure/failure_locations.h"
+#include "hardening/real_runs.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::hardening {
 namespace {
@@ -70,6 +70,9 @@ bool screenShows(const e2e::FinishedRun& run, const std::string& text) {
 class MountedFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!std::filesystem::exists("/usr/bin/mount") && !std::filesystem::exists("/bin/mount")) {
+      GTEST_SKIP() << "mount is not installed (Debian: mount)";
+    }
     namespaceCommand_ = mountNamespace();
     if (!namespaceCommand_) {
       GTEST_SKIP() << "no mount namespace may be made here (unshare -m, or -r -m, refused)";
