@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "areadb/area_file.h"
-#include "host/posix_file_system.h"
+#include "host/posix/posix_file_system.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "farea/board_file.h"
 #include "farea/list_command.h"
-#include "host/posix_file_system.h"
+#include "host/posix/posix_file_system.h"
 
 extern char** environ;
 

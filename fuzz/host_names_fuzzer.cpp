@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "host/host_names.h"
 #include "host/host_result.h"
+#include "host/posix/host_names.h"
 
 namespace {
 

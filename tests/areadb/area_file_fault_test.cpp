@@ -10,8 +10,8 @@
 
 #include "areadb/area_file.h"
 #include "fakes/fake_file_system.h"
-#include "process/raised_failure.h"
 #include "support/case_names.h"
+#include "support/raised_failure.h"
 
 namespace cdmark {
 namespace {

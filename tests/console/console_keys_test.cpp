@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/screen_rows.h"
-#include "fakes/fake_console_services.h"
 #include "failure/run_end.h"
+#include "fakes/fake_console_services.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

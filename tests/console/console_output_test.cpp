@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "console/screen_rows.h"
 #include "failure/pending_failure.h"
 #include "failure/run_end.h"
 #include "fakes/fake_console_services.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

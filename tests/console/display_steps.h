@@ -6,7 +6,7 @@
 
 #include "console/screen_display.h"
 #include "console/screen_model.h"
-#include "console/screen_rows.h"
+#include "support/screen_rows.h"
 
 namespace cdmark::testing {
 

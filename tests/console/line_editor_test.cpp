@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_rows.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

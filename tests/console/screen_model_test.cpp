@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_rows.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/display_steps.h"
-#include "console/screen_rows.h"
 #include "fakes/fake_console_services.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure/pending_failure.h"
-#include "process/raised_failure.h"
 #include "support/case_names.h"
+#include "support/raised_failure.h"
 
 namespace cdmark {
 namespace {
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, TextToNumberTest,
                                            NumberCase{"1e999999999999999999", kInfinity},
                                            NumberCase{"-1e5000", -kInfinity},
                                            NumberCase{"1e-99999", 0}, NumberCase{"0e99999", 0}),
-    textOf);
+                         textOf);
 
 // 16-bit patterns while the digits fit 16 bits, 32-bit ones while they fit 32 bits, the plain
 // magnitude beyond.

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/screen_rows.h"
 #include "failure/dos_error_map.h"
 #include "fakes/fake_console_services.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_program_runner.h"
 #include "hardening/board_image.h"
 #include "hardening/host_faults.h"
 #include "marker/marking_tool.h"
-#include "process/fake_program_runner.h"
 #include "process/program.h"
 #include "process/run_command.h"
+#include "support/screen_rows.h"
 
 namespace cdmark::hardening {
 namespace {

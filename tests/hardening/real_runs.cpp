@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "support/scoped_temp_dir.h"
 #include "failure/dos_error_map.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
-#include "host/errno_to_dos.h"
+#include "host/posix/errno_to_dos.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::hardening {
 namespace {

@@ -13,7 +13,7 @@
 #include "areadb/area_file.h"
 #include "fakes/fake_file_system.h"
 #include "hardening/board_image.h"
-#include "process/raised_failure.h"
+#include "support/raised_failure.h"
 
 namespace cdmark::hardening {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "failure/exit_status.h"
 #include "hostile/hostile_database.h"
-#include "marker/marking_run_fixture.h"
+#include "support/marking_run_fixture.h"
 
 namespace cdmark::hostile {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "marker/marking_run_fixture.h"
 #include "support/case_names.h"
+#include "support/marking_run_fixture.h"
 
 namespace cdmark::testing {
 namespace {

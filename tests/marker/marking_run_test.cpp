@@ -1,14 +1,14 @@
 // Whole runs of the marking tool in process: what the screen shows, what the database holds
 // afterwards, and the ends of the run.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "failure/exit_status.h"
-#include "marker/marking_run_fixture.h"
 #include "support/case_names.h"
+#include "support/marking_run_fixture.h"
 
 namespace cdmark::testing {
 namespace {
@@ -32,11 +32,9 @@ TEST_F(MarkingRunTest, TwoAreasWithoutWarningShowTheTranscriptAndMarkBoth) {
   EXPECT_EQ(console.screen().cursorRow(), 8);
   EXPECT_EQ(console.screen().cursorColumn(), 1);
   EXPECT_TRUE(fake.speaker.tones.empty());
-  EXPECT_EQ(files.fileBytes(kDatabase),
-            joined({markedRecord(areaRecord(kEligible, 0), 12),
-                    markedRecord(areaRecord(kEligible, 5), 12)}));
-  EXPECT_EQ(files.fileBytes(kBackup),
-            joined({areaRecord(kEligible, 0), areaRecord(kEligible, 5)}));
+  EXPECT_EQ(files.fileBytes(kDatabase), joined({markedRecord(areaRecord(kEligible, 0), 12),
+                                                markedRecord(areaRecord(kEligible, 5), 12)}));
+  EXPECT_EQ(files.fileBytes(kBackup), joined({areaRecord(kEligible, 0), areaRecord(kEligible, 5)}));
   EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
@@ -57,9 +55,8 @@ TEST_F(MarkingRunTest, CdInUseWarnsOnceWithTwoBeepsAndAsks) {
                              "Processing File Area # 3",
                          }));
   EXPECT_EQ(fake.speaker.tones.size(), 2u);
-  EXPECT_EQ(files.fileBytes(kDatabase),
-            joined({markedRecord(areaRecord(kEligible, 12), 12), areaRecord(0x08, 12),
-                    areaRecord(0, 12)}));
+  EXPECT_EQ(files.fileBytes(kDatabase), joined({markedRecord(areaRecord(kEligible, 12), 12),
+                                                areaRecord(0x08, 12), areaRecord(0, 12)}));
 }
 
 struct AnswerCase {
@@ -113,12 +110,12 @@ TEST_F(MarkingRunTest, KeysTypedDuringTheScanNeverAnswerTheQuestion) {
 
 TEST_F(MarkingRunTest, OnlyEligibleAreasChangeAndOnlyInTheirTwoFields) {
   const std::vector<std::vector<std::uint8_t>> before = {
-      areaRecord(0x02, 0),     // eligible: 0x02 becomes 0x0A
-      areaRecord(0x00, 0),     // no flag bit 1: skipped
-      areaRecord(0x0A, 3),     // offline on another CD: keeps it
-      areaRecord(0xF7, 77),    // every bit but the offline flag: eligible, bits 5-7 kept
-      areaRecord(0xFD, 0),     // offline flag set but no bit 1: skipped
-      areaRecord(0x08, 0),     // offline flag alone: skipped
+      areaRecord(0x02, 0),   // eligible: 0x02 becomes 0x0A
+      areaRecord(0x00, 0),   // no flag bit 1: skipped
+      areaRecord(0x0A, 3),   // offline on another CD: keeps it
+      areaRecord(0xF7, 77),  // every bit but the offline flag: eligible, bits 5-7 kept
+      areaRecord(0xFD, 0),   // offline flag set but no bit 1: skipped
+      areaRecord(0x08, 0),   // offline flag alone: skipped
   };
   setAreas(before);
   EXPECT_EQ(run("C:\\BBS 42"), 0);
@@ -227,8 +224,7 @@ TEST_F(MarkingRunTest, EachAreaLineIsOneWriteSentBeforeTheAreaIsOpened) {
   for (const std::string& write : fake.terminal.writes) {
     if (write.find("Processing File Area #") == std::string::npos) continue;
     ++area;
-    EXPECT_NE(write.find("Processing File Area # " + std::to_string(area) + " "),
-              std::string::npos)
+    EXPECT_NE(write.find("Processing File Area # " + std::to_string(area) + " "), std::string::npos)
         << write;
   }
   EXPECT_EQ(area, 3);

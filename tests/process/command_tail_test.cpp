@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process/raised_failure.h"
+#include "support/raised_failure.h"
 
 namespace cdmark {
 namespace {

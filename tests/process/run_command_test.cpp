@@ -8,11 +8,11 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "console/screen_rows.h"
 #include "fakes/fake_console_services.h"
 #include "fakes/fake_file_system.h"
-#include "process/fake_program_runner.h"
-#include "process/raised_failure.h"
+#include "fakes/fake_program_runner.h"
+#include "support/raised_failure.h"
+#include "support/screen_rows.h"
 
 namespace cdmark {
 namespace {

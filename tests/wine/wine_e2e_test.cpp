@@ -81,7 +81,7 @@ class WineTurn {
   int file_;
 };
 
-class WineRunTest : public ::testing::Test {
+class WineRunE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kCdmarkExe) || !fs::exists(kWine)) {
@@ -152,7 +152,7 @@ class WineRunTest : public ::testing::Test {
   Board board{temp.path() / "BOARD"};
 };
 
-TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
+TEST_F(WineRunE2eTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(12, 12);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(run->waitForText(kQuestion)) << run->screenText();
@@ -168,7 +168,7 @@ TEST_F(WineRunTest, AWholeRunWithTheWarningAndTheAnswerTyped) {
   EXPECT_EQ(run->termiosOfTerminal(), run->modeAtStart());
 }
 
-TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
+TEST_F(WineRunE2eTest, ADeclinedAnswerChangesNothing) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(4, 3);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(answerQuestion(*run, "n")) << run->screenText();
@@ -181,7 +181,7 @@ TEST_F(WineRunTest, ADeclinedAnswerChangesNothing) {
 // wine keeps the terminal's signal keys: Ctrl+C typed on the pty reaches the program as the
 // console's Ctrl+C event, which the control handler takes as Ctrl+Break. The run ends as the
 // Linux build's does on its Ctrl+Break (Ctrl+\\), with nothing changed.
-TEST_F(WineRunTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
+TEST_F(WineRunE2eTest, ACtrlCAtTheQuestionBreaksTheRunOffAsCtrlBreakDoesOnLinux) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 9);
   const auto onWindows = start({"BOARD", "7"});
   ASSERT_TRUE(onWindows->waitForText(kQuestion)) << onWindows->screenText();
@@ -206,10 +206,10 @@ struct ScriptAnswerCase {
 
 void PrintTo(const ScriptAnswerCase& c, std::ostream* out) { *out << c.name; }
 
-class WineScriptAnswerTest : public WineRunTest,
-                             public ::testing::WithParamInterface<ScriptAnswerCase> {};
+class WineScriptAnswerE2eTest : public WineRunE2eTest,
+                                public ::testing::WithParamInterface<ScriptAnswerCase> {};
 
-TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
+TEST_P(WineScriptAnswerE2eTest, TheFirstLineOnAPipeAnswers) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 11);
   PtySession run(underWine(kCdmarkExe, {"BOARD", "7"}, {}, GetParam().piped));
   const ProcessEnd end = run.waitForExit();
@@ -224,7 +224,7 @@ TEST_P(WineScriptAnswerTest, TheFirstLineOnAPipeAnswers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
+INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerE2eTest,
                          ::testing::Values(ScriptAnswerCase{"Yes", "y\n", true},
                                            ScriptAnswerCase{"YesFromABatchFile", "yes\r\n", true},
                                            ScriptAnswerCase{"No", "n\ny\n", false},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WineScriptAnswerTest,
 // The command line arrives as Unicode and is turned into code page 437: a letter the page
 // holds names the board's directory through the Windows file calls; a character it lacks
 // becomes '?', and the name is refused as a bad file name, as "BO?RD" is on Linux.
-TEST_F(WineRunTest, ABasePathInCodePage437NamesTheBoard) {
+TEST_F(WineRunE2eTest, ABasePathInCodePage437NamesTheBoard) {
   Board accented(temp.path() / "CAF\u00C9");
   const std::vector<AreaBytes> areas = mixedAreas(3, 9, 13);
   accented.lay(areas);
@@ -244,7 +244,7 @@ TEST_F(WineRunTest, ABasePathInCodePage437NamesTheBoard) {
             std::vector<std::string>{});
 }
 
-TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
+TEST_F(WineRunE2eTest, ACharacterOutsideCodePage437IsABadFileName) {
   const auto run = start({"BO\u20ACRD", "9"});
   const ProcessEnd end = run->waitForExit();
   SessionOptions linux = linuxRun({"BO?RD", "9"});
@@ -257,7 +257,7 @@ TEST_F(WineRunTest, ACharacterOutsideCodePage437IsABadFileName) {
 // A run holds FAREA.DAT from before the count to its end: a second run on the board meanwhile
 // is refused with the failure report and changes nothing, as a second Linux run is refused
 // beside a first Linux one (the two hosts' locks do not see each other).
-TEST_F(WineRunTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
+TEST_F(WineRunE2eTest, ASecondRunOnTheBoardIsRefusedWhileTheFirstHoldsIt) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 12);
   const auto first = start({"BOARD", "7"});
   ASSERT_TRUE(first->waitForText(kQuestion)) << first->screenText();
@@ -287,10 +287,10 @@ struct CommandLineCase {
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
 
-class WineCommandLineTest : public WineRunTest,
-                            public ::testing::WithParamInterface<CommandLineCase> {};
+class WineCommandLineE2eTest : public WineRunE2eTest,
+                               public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(WineCommandLineTest, EndsAsTheLinuxBuildEnds) {
+TEST_P(WineCommandLineE2eTest, EndsAsTheLinuxBuildEnds) {
   const std::vector<AreaBytes> areas = mixedAreas(2, 9, 14);
   board.lay(areas);
   const auto onWindows = start(GetParam().arguments);
@@ -312,7 +312,7 @@ TEST_P(WineCommandLineTest, EndsAsTheLinuxBuildEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Transcripts, WineCommandLineTest,
+    Transcripts, WineCommandLineE2eTest,
     ::testing::Values(CommandLineCase{"EmptyTail", {}}, CommandLineCase{"OnlyBlanks", {"    "}},
                       CommandLineCase{"BasePathAlone", {"BOARD"}},
                       CommandLineCase{"Zero", {"BOARD", "0"}},
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_names::nameOf<CommandLineCase>);
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
-TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
+TEST_F(WineRunE2eTest, AnAnswerMendedWithBackspaceCounts) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(3, 10);
   const auto run = start({"BOARD", "7"});
   ASSERT_TRUE(answerQuestion(*run, "n\x7fy")) << run->screenText();
@@ -336,7 +336,7 @@ TEST_F(WineRunTest, AnAnswerMendedWithBackspaceCounts) {
   EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, 7)), std::vector<std::string>{});
 }
 
-TEST_F(WineRunTest, ARunWithoutTheWarningOnADriveLetterBaseAsksNothing) {
+TEST_F(WineRunE2eTest, ARunWithoutTheWarningOnADriveLetterBaseAsksNothing) {
   const std::vector<AreaBytes> areas = mixedAreas(6, 9, 5);
   board.lay(areas);
   const auto run = start({"Z:BOARD", "9"});
@@ -375,7 +375,7 @@ std::vector<Tone> tonesIn(const std::vector<std::int16_t>& samples, unsigned rat
 
 // A run longer than the window scrolls it by line ends on its last row; the screen it leaves
 // is the one the Linux build leaves on a terminal.
-TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
+TEST_F(WineRunE2eTest, ALongRunScrollsTheWindowAsOnLinux) {
   board.lay(mixedAreas(40, 9, 40));
   const auto onWindows = start({"BOARD", "9"});
   EXPECT_EQ(onWindows->waitForExit(), ProcessEnd::exitedWith(0)) << onWindows->screenText();
@@ -390,7 +390,7 @@ TEST_F(WineRunTest, ALongRunScrollsTheWindowAsOnLinux) {
 
 // wine's sound driver plays waveOut through ALSA; a file device as the default writes the
 // samples to a WAV file instead of a sound card.
-TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
+TEST_F(WineRunE2eTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
   const std::vector<AreaBytes> areas = layBoardWithCd7InUse(2, 4);
   const fs::path wav = temp.path() / "beeps.wav";
   const fs::path config = temp.path() / "asound.conf";
@@ -414,7 +414,7 @@ TEST_F(WineRunTest, TheWarningsTwoBeepsAreTheSquareWaveThroughWaveOut) {
 // The interpreter ComSpec names gets one command line: its own path in quotes, /C, and the
 // COPY command with the board's names as the base path spells them. It copies nothing, so the
 // backup check that follows fails the run with its failure report, and nothing is marked.
-TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
+TEST_F(WineRunE2eTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
   const std::vector<AreaBytes> areas = mixedAreas(3, 9, 8);
   board.lay(areas);
   const fs::path tests = kWindowsBuild / "tests" / "windows";
@@ -436,7 +436,7 @@ TEST_F(WineRunTest, TheInterpreterNamedByComSpecGetsOneCommandLine) {
 // The failure report ends the run with its code as the status, on the Linux build's screen,
 // and the same words follow on standard error; the row it ends within is ended for the
 // shell's prompt, as on Linux.
-TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
+TEST_F(WineRunE2eTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   const auto onWindows = start({"NONE", "9"});
   const ProcessEnd end = onWindows->waitForExit();
   EXPECT_EQ(end.kind, ProcessEnd::Kind::exited);
@@ -457,7 +457,7 @@ TEST_F(WineRunTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
 
 // A FAREA.DAT that is a link to a file that is not there is never created through: the file
 // would appear wherever the link points. The run ends as the Linux one does, with nothing made.
-TEST_F(WineRunTest, ADanglingDatabaseLinkCreatesNothing) {
+TEST_F(WineRunE2eTest, ADanglingDatabaseLinkCreatesNothing) {
   fs::create_directories(temp.path() / "BOARD" / "MWORK");
   const fs::path elsewhere = temp.path() / "ELSEWHERE";
   fs::create_symlink(elsewhere, temp.path() / "BOARD" / "MWORK" / "FAREA.DAT");
@@ -473,7 +473,7 @@ TEST_F(WineRunTest, ADanglingDatabaseLinkCreatesNothing) {
 
 // farea.exe's listing of a board of texts with every kind of byte, to a file: the same bytes
 // as the Linux farea's in a UTF-8 locale, UTF-8 glyphs and bare line feeds included.
-TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
+TEST_F(WineRunE2eTest, FareaListsToAFileByteForByteAsOnLinux) {
   board.lay(mixedAreas(20, 9, 21));
   SessionOptions windows = underWine(kWindowsBuild / "farea.exe", {"list", "BOARD"});
   windows.standardOutputFile = temp.path() / "windows.txt";
@@ -489,7 +489,7 @@ TEST_F(WineRunTest, FareaListsToAFileByteForByteAsOnLinux) {
 
 // To a console, farea.exe writes its glyphs through the console's own call: the screen shows
 // what the Linux farea shows on a UTF-8 terminal.
-TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
+TEST_F(WineRunE2eTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
   board.lay(mixedAreas(3, 9, 22));
   SessionOptions windows = underWine(kWindowsBuild / "farea.exe", {"list", "BOARD"});
   windows.columns = 200;
@@ -507,7 +507,7 @@ TEST_F(WineRunTest, FareaListsGlyphsOnTheConsoleAsOnLinux) {
 
 // The Windows host's console tests need a console: under wine in a pseudo-terminal they have
 // one, and read their cells back through the console's own calls.
-TEST_F(WineRunTest, TheConsoleCellTestsPassInAConsole) {
+TEST_F(WineRunE2eTest, TheConsoleCellTestsPassInAConsole) {
   SessionOptions options =
       underWine(kWindowsBuild / "tests" / "windows" / "cdmark_tests.exe",
                 {"--gtest_filter=WindowsConsoleCellsTest.*", "--gtest_brief=1"});
@@ -524,7 +524,7 @@ TEST_F(WineRunTest, TheConsoleCellTestsPassInAConsole) {
 
 // Without a console (no terminal at all, as under a service) the rows go to standard error as
 // lines, and nothing to standard output.
-TEST_F(WineRunTest, WithoutAConsoleTheRowsAreLoggedToStandardError) {
+TEST_F(WineRunE2eTest, WithoutAConsoleTheRowsAreLoggedToStandardError) {
   const std::vector<AreaBytes> areas = mixedAreas(2, 9, 6);
   board.lay(areas);
   std::string command = "cd '" + temp.path().string() + "' && env";

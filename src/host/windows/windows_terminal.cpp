@@ -1,0 +1,168 @@
+#include "host/windows/windows_terminal.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "host/standard_streams.h"
+
+namespace cdmark::host {
+namespace {
+
+constexpr WORD kGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+constexpr int kLargestSide = 255;
+// Processed input off (Ctrl+C is a key), no line editing, no echo; only key events wanted.
+constexpr DWORD kRawInputMode = ENABLE_EXTENDED_FLAGS;
+
+// What a crash puts back: the input mode found at start. Set once, read by the filter.
+std::atomic<HANDLE> crashInput{nullptr};
+std::atomic<DWORD> crashInputMode{0};
+
+LONG WINAPI restoreConsoleOnCrash(EXCEPTION_POINTERS*) {
+  if (HANDLE input = crashInput.load(); input != nullptr) SetConsoleMode(input, crashInputMode);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+HANDLE openConsole(const wchar_t* name) {
+  HANDLE handle =
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+COORD cellAt(short left, short top, int column, int row) {
+  return COORD{static_cast<SHORT>(left + column - 1), static_cast<SHORT>(top + row - 1)};
+}
+
+}  // namespace
+
+WindowsTerminal::WindowsTerminal() {
+  output_ = openConsole(L"CONOUT$");
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (output_ != nullptr && !GetConsoleScreenBufferInfo(output_, &info)) {
+    CloseHandle(output_);
+    output_ = nullptr;
+  }
+  if (output_ == nullptr) return;
+  readWindow();
+  const SMALL_RECT& window = info.srWindow;
+  size_.columns = std::clamp(window.Right - window.Left + 1, 1, kLargestSide);
+  size_.rows = std::clamp(window.Bottom - window.Top + 1, 1, kLargestSide);
+  input_ = openConsole(L"CONIN$");
+  // An input whose mode cannot be read could never be handed back as it was found: it is left
+  // alone, as when there is no console input, and no keys are read from it.
+  if (input_ != nullptr && !GetConsoleMode(input_, &inputModeAtStart_)) {
+    CloseHandle(input_);
+    input_ = nullptr;
+  }
+  if (input_ == nullptr) return;
+  crashInputMode.store(inputModeAtStart_);
+  crashInput.store(input_);
+  SetUnhandledExceptionFilter(restoreConsoleOnCrash);
+  setRawInput();
+}
+
+WindowsTerminal::~WindowsTerminal() {
+  if (output_ != nullptr) {
+    endLineForTheShell();
+    handBack();
+    CloseHandle(output_);
+  }
+  if (input_ != nullptr) {
+    crashInput.store(nullptr);
+    CloseHandle(input_);
+  }
+}
+
+// A run that ends with the cursor within a row ends that row, so the shell's prompt starts on
+// a line of its own.
+void WindowsTerminal::endLineForTheShell() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info) ||
+      info.dwCursorPosition.X == info.srWindow.Left) {
+    return;
+  }
+  DWORD written = 0;
+  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+}
+
+void WindowsTerminal::readWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  windowLeft_ = info.srWindow.Left;
+  windowTop_ = info.srWindow.Top;
+}
+
+void WindowsTerminal::setRawInput() {
+  if (input_ != nullptr) SetConsoleMode(input_, kRawInputMode);
+}
+
+// Never given bytes: with a console the screen goes out as cells, without one as log lines.
+void WindowsTerminal::write(std::string_view) {}
+
+void WindowsTerminal::writeLogLine(std::string_view line) {
+  std::string withEnd(line);
+  withEnd.push_back('\n');
+  // Standard error may be closed; the run goes on without its log.
+  writeStandardStream(StandardStream::error, withEnd);
+}
+
+void WindowsTerminal::handBack() {
+  if (input_ != nullptr) SetConsoleMode(input_, inputModeAtStart_);
+  if (output_ != nullptr) setCursorVisible(true);
+}
+
+void WindowsTerminal::takeBack() {
+  setRawInput();
+  // The other program may have scrolled the window down the buffer.
+  if (output_ != nullptr) readWindow();
+}
+
+void WindowsTerminal::clear() {
+  const DWORD cells = static_cast<DWORD>(size_.columns);
+  for (int row = 1; row <= size_.rows; ++row) {
+    DWORD done = 0;
+    const COORD start = cellAt(windowLeft_, windowTop_, 1, row);
+    FillConsoleOutputCharacterW(output_, L' ', cells, start, &done);
+    FillConsoleOutputAttribute(output_, kGreyOnBlack, cells, start, &done);
+  }
+}
+
+void WindowsTerminal::writeGlyphs(int column, int row, std::u16string_view glyphs) {
+  const COORD start = cellAt(windowLeft_, windowTop_, column, row);
+  const auto count = static_cast<DWORD>(glyphs.size());
+  DWORD done = 0;
+  WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(glyphs.data()), count,
+                               start, &done);
+  FillConsoleOutputAttribute(output_, kGreyOnBlack, count, start, &done);
+}
+
+// A line end on the window's last row: the console moves the window down its buffer (or the
+// buffer up, at its end), so what scrolls out stays in the console's history, as on a terminal.
+void WindowsTerminal::scrollUp() {
+  placeCursor(1, size_.rows);
+  DWORD written = 0;
+  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+  readWindow();
+  // The row brought in is blank in the program's colours, whatever the buffer held there.
+  const COORD lastRow = cellAt(windowLeft_, windowTop_, 1, size_.rows);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(size_.columns), lastRow, &done);
+  FillConsoleOutputAttribute(output_, kGreyOnBlack, static_cast<DWORD>(size_.columns), lastRow,
+                             &done);
+}
+
+void WindowsTerminal::placeCursor(int column, int row) {
+  SetConsoleCursorPosition(output_, cellAt(windowLeft_, windowTop_, column, row));
+}
+
+void WindowsTerminal::setCursorVisible(bool visible) {
+  CONSOLE_CURSOR_INFO cursor{};
+  if (!GetConsoleCursorInfo(output_, &cursor)) return;
+  cursor.bVisible = visible ? TRUE : FALSE;
+  SetConsoleCursorInfo(output_, &cursor);
+}
+
+}  // namespace cdmark::host
