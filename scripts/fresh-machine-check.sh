@@ -240,8 +240,10 @@ echo
 say "commit $commit on a fresh Debian $suite root, all passed"
 printf '  %s\n' "${summary[@]}"
 echo "  the Windows zip: $zip"
-if [ -n "$skipped_tests" ]; then
-  echo "  skipped in the fresh root:"
-  echo "$skipped_tests" | sed 's/^ */    /'
-fi
+# The wine runs are skipped until the Windows build is there; any other skip is listed.
+wine_run=' - [^ ]*Wine[^ ]* (Skipped)$'
+wine_runs=$(grep -c "$wine_run" <<<"$skipped_tests" || true)
+other_skips=$(grep -v -e "$wine_run" -e '^$' <<<"$skipped_tests" || true)
+echo "  skipped by scripts/test.sh: $wine_runs wine runs (no Windows build yet)"
+[ -z "$other_skips" ] || sed 's/^[[:space:]]*/    and /' <<<"$other_skips"
 failed=no
