@@ -11,6 +11,6 @@ set -eu
 prefix=$1
 shift
 WINEPREFIX=${WINEPREFIX:-$prefix}
-WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d;winepulse.drv=d
+WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d;winepulse.drv=d"
 export WINEPREFIX WINEDLLOVERRIDES
 exec wine "$@"
