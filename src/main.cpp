@@ -26,11 +26,19 @@ cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
   cdmark::Console console(
       {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
   cdmark::CommandServices commands{
-      console, host->programRunner(), host->fileSystem(),
-      cdmark::comspecFromEnvironment(host->environment(), cdmark::kHostEnvironmentNames)};
+      console,
+      host->programRunner(),
+      host->fileSystem(),
+      cdmark::comspecFromEnvironment(host->environment(), cdmark::kHostEnvironmentNames),
+      {}};
   cdmark::MarkingTool tool(console, commands);
+  // The words after a failure are read where the screen's glyphs are: in the same codeset.
   cdmark::ProgramParts parts{console, [&tool] { tool.closeAllFiles(); },
-                             [&tool] { return tool.failureContext(); }};
+                             [&tool, &host] {
+                               cdmark::FailureContext context = tool.failureContext();
+                               context.utf8 = host->terminal().controls().utf8;
+                               return context;
+                             }};
   return cdmark::runProgram(parts, [&] { tool.runWithArguments(arguments); });
 }
 

@@ -19,12 +19,13 @@ namespace {
 using area_layout::recordOffset;
 
 [[noreturn]] void failForDosError(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 struct WriteEnd {
   std::size_t written = 0;
   std::optional<FailureCode> failure;  // empty when every byte went out
+  FailureCause cause = FailureCause::unnamed;
 };
 
 // A host may move part of the bytes and leave the rest for another call; only an error or a
@@ -37,6 +38,7 @@ WriteEnd writeAllAt(host::FileSystem& files, host::FileHandle file, std::int64_t
         file, offset + static_cast<std::int64_t>(end.written), bytes.subspan(end.written));
     if (!moved.ok()) {
       end.failure = failureForDosError(moved.error().code);
+      end.cause = moved.error().cause;
       break;
     }
     if (moved.value() == 0) {
@@ -144,7 +146,7 @@ void AreaFile::writeArea(std::int16_t n, WriteSites sites) {
   const WriteEnd end = writeAllAt(*files_, file, recordOffset(n), bytes);
   if (!end.failure) return;
   putBackAsRead(file, n, end.written);
-  raiseFailure(*end.failure, sites.transfer);
+  raiseFailure(*end.failure, sites.transfer, end.cause);
 }
 
 // A record cut off part-way would carry the new flag beside the old CD number, and a later run
@@ -156,8 +158,7 @@ void AreaFile::putBackAsRead(host::FileHandle file, std::int16_t n, std::size_t 
   writeAllAt(*files_, file, recordOffset(n), std::span(asRead_->bytes).first(written));
 }
 
-void AreaFile::scanAreas(std::int16_t count,
-                         const std::function<void(const AreaRecord&)>& look) {
+void AreaFile::scanAreas(std::int16_t count, const std::function<void(const AreaRecord&)>& look) {
   if (count < 1) return;
   const host::FileHandle file = fileUnderNumber(FailureLocation::readNoFile);
   AreaRecord& shared = recordFor(FailureLocation::readNoRecord);

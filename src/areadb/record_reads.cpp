@@ -18,7 +18,9 @@ void readRecordsAt(host::FileSystem& files, host::FileHandle file, std::int64_t 
                                       records.size() * area_layout::kRecordSize);
   const host::HostResult<std::size_t> read =
       host::readFullyAt(files, file, area_layout::recordOffset(first), bytes);
-  if (!read.ok()) raiseFailure(failureForDosError(read.error().code), site);
+  if (!read.ok()) {
+    raiseFailure(failureForDosError(read.error().code), site, read.error().cause);
+  }
   const std::size_t filled = std::min(read.value(), bytes.size());
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(filled), bytes.end(), std::uint8_t{0});
 }

@@ -4,11 +4,25 @@
 #include <cstddef>
 
 #include "console/cp437.h"
+#include "failure/escaped_text.h"
 
 namespace cdmark {
 namespace {
 
 bool showsAsBlank(char byte) { return byte == ' ' || byte == '\0'; }
+
+// The control bytes, which the screen shows as glyphs. A log is read as text, by tools that take
+// a line end for a line end: escaped, a typed or stored control byte can neither split a logged
+// row nor act on the terminal the log is shown on.
+bool isControlByte(std::uint8_t byte) { return (byte >= 0x01 && byte < 0x20) || byte == 0x7F; }
+
+void appendLogged(std::string& line, std::uint8_t byte, bool utf8) {
+  if (isControlByte(byte)) {
+    appendEscapedByte(line, byte);
+  } else {
+    appendGlyph(line, byte, utf8);
+  }
+}
 
 }  // namespace
 
@@ -82,7 +96,7 @@ void LineLogDisplay::logCursorRow() {
   const auto end = std::find_if_not(cells.rbegin(), cells.rend(), showsAsBlank).base();
   std::string line;
   for (auto cell = cells.begin(); cell != end; ++cell) {
-    appendGlyph(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);
+    appendLogged(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);
   }
   terminal_.writeLogLine(line);
   cursorRowState() = RowState{true, false};

@@ -2,7 +2,8 @@
 // The screen with no terminal to show it on (a run under cron, say): each row goes out as a
 // plain log line when the cursor leaves it (a line end, a wrap, a scroll), and the row the
 // cursor stands on at the end when it holds output not yet logged. A row is logged as the screen
-// shows it, trailing blanks dropped, so the log keeps the messages and their line structure.
+// shows it, trailing blanks dropped, so the log keeps the messages and their line structure; a
+// control byte, a glyph on the screen, is escaped there ("\e", "\x01").
 // Each row is logged once for what it holds: a row left again with nothing new written into it
 // (the cursor put back on it after a command's output) is not logged a second time.
 

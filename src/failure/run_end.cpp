@@ -4,10 +4,10 @@
 
 namespace cdmark {
 
-void endProgram(int exitStatus, std::string note) {
-  throw ProgramEnd{exitStatus, std::move(note)};
-}
+void endProgram(int exitStatus, std::string note) { throw ProgramEnd{exitStatus, std::move(note)}; }
 
-void raiseFailure(FailureCode code, FailureLocation location) { throw Failure{code, location}; }
+void raiseFailure(FailureCode code, FailureLocation location, FailureCause cause) {
+  throw Failure{code, location, cause};
+}
 
 }  // namespace cdmark

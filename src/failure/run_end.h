@@ -6,6 +6,7 @@
 #include <string>
 
 #include "failure/exit_status.h"
+#include "failure/failure_cause.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
 
@@ -21,11 +22,14 @@ struct ProgramEnd {
 struct Failure {
   FailureCode code;
   FailureLocation location;
+  // Why the host refused, for the words only: the report gives the code and the location.
+  FailureCause cause = FailureCause::unnamed;
 };
 
 // The normal end of the run.
 [[noreturn]] void endProgram(int exitStatus = exit_status::success, std::string note = {});
 // Ends the run through the failure report.
-[[noreturn]] void raiseFailure(FailureCode code, FailureLocation location);
+[[noreturn]] void raiseFailure(FailureCode code, FailureLocation location,
+                               FailureCause cause = FailureCause::unnamed);
 
 }  // namespace cdmark

@@ -14,7 +14,7 @@ namespace {
 using record_reads::kRecordsPerRead;
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 }  // namespace
@@ -83,11 +83,16 @@ bool backupIsTheDatabase(host::FileSystem& files, const Text& basePath) {
          identityOf(files, database, FailureLocation::viewerDatabaseSize);
 }
 
-std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
-                                          BoardFileKind kind) {
+std::optional<Failure> openingFailure(host::FileSystem& files, const Text& basePath,
+                                      BoardFileKind kind) {
   const auto opened =
       files.open(databaseName(basePath, fileNameOf(kind)), host::OpenAccess::readOnly);
-  if (!opened.ok()) return failureForDosError(opened.error().code);
+  if (!opened.ok()) {
+    const FailureLocation site = kind == BoardFileKind::database
+                                     ? FailureLocation::viewerDatabaseOpen
+                                     : FailureLocation::viewerBackupOpen;
+    return Failure{failureForDosError(opened.error().code), site, opened.error().cause};
+  }
   files.close(opened.value());
   return std::nullopt;
 }
@@ -100,8 +105,8 @@ void BoardFile::forEachArea(const std::function<void(std::int64_t, const AreaRec
   std::vector<AreaRecord> chunk(
       static_cast<std::size_t>(std::min<std::int64_t>(areaCount_, kRecordsPerRead)));
   for (std::int64_t first = 1; first <= areaCount_; first += kRecordsPerRead) {
-    const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(areaCount_ - first + 1, kRecordsPerRead));
     const std::span<AreaRecord> records(chunk.data(), count);
     readAreas(first, records);
     for (std::size_t i = 0; i < count; ++i) visit(first + static_cast<std::int64_t>(i), records[i]);

@@ -17,6 +17,7 @@
 #include "console/text.h"
 #include "failure/failure_codes.h"
 #include "failure/failure_locations.h"
+#include "failure/run_end.h"
 #include "host/file_guard.h"
 #include "host/file_system.h"
 
@@ -68,8 +69,8 @@ class BoardFile {
 // The failure an opening of the file for reading would meet, the file closed again at once;
 // nothing when it opens. For a caller that must tell a missing file from one it cannot reach
 // before it reads.
-std::optional<FailureCode> openingFailure(host::FileSystem& files, const Text& basePath,
-                                          BoardFileKind kind);
+std::optional<Failure> openingFailure(host::FileSystem& files, const Text& basePath,
+                                      BoardFileKind kind);
 
 // "FAREA.DAT has a partial last record (n bytes): ...", a line for a listing or a plan.
 std::string partialRecordNote(std::int64_t partialRecordBytes);

@@ -3,19 +3,35 @@
 #include "areadb/marking_rules.h"
 #include "failure/exit_status.h"
 #include "failure/failure_codes.h"
+#include "failure/failure_words.h"
 
 namespace cdmark::farea {
 namespace {
 
 int codeOf(FailureCode code) { return static_cast<int>(code); }
 
-std::string why(RefusalReason reason) {
-  switch (reason) {
+// What the host gave as the cause, in the words of the failure table.
+std::string causeWords(const Refusal& refusal) {
+  return std::string(failureWords(
+      Failure{FailureCode::pathFileAccessFault, FailureLocation::unknown, refusal.cause}));
+}
+
+std::string why(const Refusal& refusal) {
+  switch (refusal.reason) {
     case RefusalReason::blankInBasePath:
       return "the base path holds a blank, and cdmark takes no blank in its first argument";
     case RefusalReason::nameNotReachable:
+      if (refusal.cause != FailureCause::unnamed) {
+        return "FAREA.DAT cannot be opened: " +
+               failureReason(Failure{FailureCode::pathFileAccessFault, FailureLocation::unknown,
+                                     refusal.cause},
+                             "FAREA.DAT");
+      }
       return "FAREA.DAT or a directory on its path cannot be opened: access is denied, or two "
              "names differ only in case and neither is spelled as given";
+    case RefusalReason::databaseNotCreatable:
+      return "FAREA.DAT does not exist, and cdmark cannot make it in MWORK (" +
+             causeWords(refusal) + ")";
     case RefusalReason::tooManyAreas:
       return "it numbers at most " + std::to_string(marking_rules::kMostAreas) + " areas";
     case RefusalReason::copyCommandTooLong:
@@ -46,9 +62,14 @@ std::optional<Refusal> commandLineRefusal(const Text& basePath) {
   return Refusal{RefusalReason::blankInBasePath, exit_status::rejectedCommandLine};
 }
 
-std::optional<Refusal> openingRefusal(int failureCode) {
+std::optional<Refusal> openingRefusal(int failureCode, FailureCause cause) {
   if (failureCode != codeOf(FailureCode::pathFileAccessFault)) return std::nullopt;
-  return Refusal{RefusalReason::nameNotReachable, failureCode};
+  return Refusal{RefusalReason::nameNotReachable, failureCode, cause};
+}
+
+Refusal creationRefusal(FailureCause cause) {
+  return Refusal{RefusalReason::databaseNotCreatable, codeOf(FailureCode::pathFileAccessFault),
+                 cause};
 }
 
 std::optional<Refusal> areaCountRefusal(std::int64_t areaCount) {
@@ -97,6 +118,7 @@ bool metAtTheBackup(RefusalReason reason) {
   switch (reason) {
     case RefusalReason::blankInBasePath:
     case RefusalReason::nameNotReachable:
+    case RefusalReason::databaseNotCreatable:
     case RefusalReason::tooManyAreas:
       return false;
     default:
@@ -111,6 +133,8 @@ const char* refusalName(RefusalReason reason) {
       return "blankInBasePath";
     case RefusalReason::nameNotReachable:
       return "nameNotReachable";
+    case RefusalReason::databaseNotCreatable:
+      return "databaseNotCreatable";
     case RefusalReason::tooManyAreas:
       return "tooManyAreas";
     case RefusalReason::copyCommandTooLong:
@@ -129,11 +153,11 @@ std::string describeRefusal(const Refusal& refusal) {
   if (refusal.reason == RefusalReason::blankInBasePath) {
     return "cdmark would refuse the command line (\"Invalid command line parameter!\", exit "
            "status " +
-           std::to_string(refusal.exitStatus) + "): " + why(refusal.reason);
+           std::to_string(refusal.exitStatus) + "): " + why(refusal);
   }
   const std::string status = std::to_string(refusal.exitStatus);
-  return "cdmark would stop with Error " + status + when(refusal.reason) + ": " +
-         why(refusal.reason) + ", and exit with status " + status;
+  return "cdmark would stop with Error " + status + when(refusal.reason) + ": " + why(refusal) +
+         ", and exit with status " + status;
 }
 
 }  // namespace cdmark::farea

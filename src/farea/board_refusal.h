@@ -8,28 +8,34 @@
 #include <string>
 
 #include "console/text.h"
+#include "failure/failure_cause.h"
 
 namespace cdmark::farea {
 
 enum class RefusalReason {
-  blankInBasePath,      // the command line, given as two or more arguments (status 2)
-  nameNotReachable,     // FAREA.DAT cannot be opened: case twins or access denied (75)
-  tooManyAreas,         // more areas than a run numbers (6)
-  copyCommandTooLong,   // an outside interpreter would get a cut copy command (64)
-  interpreterSyntax,    // the base path holds the interpreter's syntax (64)
-  controlByte,          // the base path holds a control byte (64)
-  backupIsTheDatabase,  // FAREA.002 is FAREA.DAT under another name (75)
+  blankInBasePath,       // the command line, given as two or more arguments (status 2)
+  nameNotReachable,      // FAREA.DAT cannot be opened: case twins or access denied (75)
+  databaseNotCreatable,  // FAREA.DAT is missing, and MWORK takes no new file (75)
+  tooManyAreas,          // more areas than a run numbers (6)
+  copyCommandTooLong,    // an outside interpreter would get a cut copy command (64)
+  interpreterSyntax,     // the base path holds the interpreter's syntax (64)
+  controlByte,           // the base path holds a control byte (64)
+  backupIsTheDatabase,   // FAREA.002 is FAREA.DAT under another name (75)
 };
 
 struct Refusal {
   RefusalReason reason;
   int exitStatus;  // the failure code, or the status of a refused command line
+  // What the host said, for a refusal it gave: the words tell a permission from case twins.
+  FailureCause cause = FailureCause::unnamed;
 };
 
 // Before any file is opened: a base path holding a blank.
 std::optional<Refusal> commandLineRefusal(const Text& basePath);
 // The failure opening FAREA.DAT for reading met, when cdmark would stop there too.
-std::optional<Refusal> openingRefusal(int failureCode);
+std::optional<Refusal> openingRefusal(int failureCode, FailureCause cause = FailureCause::unnamed);
+// FAREA.DAT missing: cdmark makes an empty one, unless MWORK refuses it a new file for `cause`.
+Refusal creationRefusal(FailureCause cause);
 std::optional<Refusal> areaCountRefusal(std::int64_t areaCount);
 // At the backup, once the question (if any) is answered: the copy command an outside
 // interpreter named by COMSPEC is not given, then a FAREA.002 that is FAREA.DAT itself.

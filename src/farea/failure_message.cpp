@@ -1,5 +1,6 @@
 #include "farea/failure_message.h"
 
+#include "failure/escaped_text.h"
 #include "failure/failure_words.h"
 
 namespace cdmark::farea {
@@ -32,9 +33,9 @@ Place placeOf(FailureLocation location) {
 
 // The reasons are those of the failure table both programs share; only the backup's absence
 // gets a word on where the backup comes from.
-std::string reasonFor(FailureCode code, const std::string& file) {
-  std::string reason = failureReason(code, file);
-  if (code == FailureCode::fileNotFound && file == "FAREA.002") {
+std::string reasonFor(const Failure& failure, const std::string& file) {
+  std::string reason = failureReason(failure, file);
+  if (failure.code == FailureCode::fileNotFound && file == "FAREA.002") {
     reason += "; cdmark makes it when it marks the board";
   }
   return reason;
@@ -42,10 +43,10 @@ std::string reasonFor(FailureCode code, const std::string& file) {
 
 }  // namespace
 
-std::string failureMessage(const Failure& failure, const Text& basePath) {
+std::string failureMessage(const Failure& failure, const Text& basePath, bool utf8) {
   const Place place = placeOf(failure.location);
-  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " + basePath +
-         ": " + reasonFor(failure.code, place.file) + " (" +
+  return "farea: cannot " + std::string(place.verb) + " " + place.file + " below " +
+         escaped(basePath, utf8) + ": " + reasonFor(failure, place.file) + " (" +
          failureReportText(failure.code, failure.location) + ")";
 }
 

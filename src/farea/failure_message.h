@@ -10,7 +10,8 @@
 
 namespace cdmark::farea {
 
-// One line, without the line end.
-std::string failureMessage(const Failure& failure, const Text& basePath);
+// One line, without the line end; every byte of the base path that is not printable in the
+// reader's codeset (UTF-8 or not) escaped.
+std::string failureMessage(const Failure& failure, const Text& basePath, bool utf8);
 
 }  // namespace cdmark::farea

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "failure/escaped_text.h"
 #include "failure/run_end.h"
 #include "farea/board_file.h"
 #include "farea/board_refusal.h"
@@ -26,10 +27,11 @@ constexpr int kNotEnoughMemory = static_cast<int>(FailureCode::notEnoughMemory);
 int showCommand(const FareaRequest& request, host::FileSystem& files, const OutputOptions& options,
                 FareaOutput& output) {
   const std::optional<std::int64_t> n = parseAreaNumber(request.operand);
-  if (!n) reject(output, "AREA must be an area number, not \"" + request.operand + "\"");
+  const std::string operand = escaped(request.operand, options.utf8);
+  if (!n) reject(output, "AREA must be an area number, not \"" + operand + "\"");
   BoardFile database(files, request.basePath, BoardFileKind::database);
   if (*n < 1 || *n > database.areaCount()) {
-    reject(output, "there is no area " + request.operand + ": FAREA.DAT holds " +
+    reject(output, "there is no area " + operand + ": FAREA.DAT holds " +
                        std::to_string(database.areaCount()) + " areas");
   }
   showArea(database, *n, options, output.out);
@@ -41,13 +43,13 @@ int showCommand(const FareaRequest& request, host::FileSystem& files, const Outp
 int planCommand(const FareaRequest& request, host::FileSystem& files, bool comspecSet,
                 const OutputOptions& options, FareaOutput& output) {
   if (commandLineRefusal(request.basePath)) {
-    reject(output, "cdmark rejects base path \"" + request.basePath +
+    reject(output, "cdmark rejects base path \"" + escaped(request.basePath, options.utf8) +
                        "\" (\"Invalid command line parameter!\"): given with the CD number as "
                        "two arguments, a base path cannot hold a blank");
   }
   const std::optional<std::int16_t> cdNumber = parseCdNumber(request.operand);
   if (!cdNumber) {
-    reject(output, "cdmark rejects CD number \"" + request.operand +
+    reject(output, "cdmark rejects CD number \"" + escaped(request.operand, options.utf8) +
                        "\" (\"Invalid Offline CD Number!\"): it takes 1 to 9999");
   }
   planMarking(files, {request.basePath, *cdNumber, comspecSet}, options, output.out);
@@ -117,7 +119,7 @@ int runFarea(const std::vector<std::string>& words, host::FileSystem& files,
     return end.exitStatus;
   } catch (const Failure& failure) {
     output.out.clear();
-    output.err += failureMessage(failure, request->basePath) + "\n";
+    output.err += failureMessage(failure, request->basePath, environment.utf8) + "\n";
     return static_cast<int>(failure.code);
   } catch (const std::bad_alloc&) {
     output.out.clear();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "console/cp437.h"
+#include "failure/escaped_text.h"
 #include "farea/decimal.h"
 #include "host/utf8.h"
 
@@ -66,23 +68,27 @@ void JsonWriter::appendEscaped(char32_t codePoint) {
       break;
   }
   if (codePoint < 0x20 || codePoint == 0x7F) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(codePoint));
-    out_ += escaped;
+    appendUnicodeEscape(codePoint);
     return;
   }
   host::appendUtf8(out_, codePoint);
 }
 
+void JsonWriter::appendUnicodeEscape(char32_t codePoint) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(codePoint));
+  out_ += escaped;
+}
+
 namespace {
 
-// A byte that stands for itself inside a JSON string: UTF-8 beyond ASCII and printable ASCII
-// other than the quote and the backslash. Looked up: every key and string of a listing passes
-// through here, some 300,000 of them on the largest board.
+// A byte that stands for itself inside a JSON string: printable ASCII other than the quote and
+// the backslash. Looked up: every key and string of a listing passes through here, some 300,000
+// of them on the largest board.
 constexpr std::array<bool, 256> kPassesUnescaped = [] {
   std::array<bool, 256> passes{};
   for (int byte = 0; byte < 256; ++byte) {
-    passes[byte] = byte >= 0x80 || (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
+    passes[byte] = byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
   }
   return passes;
 }();
@@ -91,13 +97,24 @@ bool passesUnescaped(unsigned char byte) { return kPassesUnescaped[byte]; }
 
 bool isPlain(char c) { return passesUnescaped(static_cast<unsigned char>(c)); }
 
+// A C1 control written as UTF-8 (U+0080 to U+009F, 0xC2 then 0x80 to 0x9F): escaped as the one
+// character it is.
+std::optional<char32_t> c1ControlAt(std::string_view utf8) {
+  if (utf8.size() < 2 || static_cast<unsigned char>(utf8[0]) != 0xC2) return std::nullopt;
+  const auto second = static_cast<unsigned char>(utf8[1]);
+  if (second < 0x80 || second > 0x9F) return std::nullopt;
+  return char32_t{second};
+}
+
 // Printable ASCII other than the quote and the backslash: its own glyph, and unescaped.
 bool isPlainAscii(char c) { return isItsOwnGlyph(c) && isPlain(c); }
 
 }  // namespace
 
-// The caller's UTF-8 passes through, a run of plain bytes at a time; only the characters JSON
-// reserves are escaped.
+// The caller's UTF-8 passes through, a run of plain bytes at a time; the characters JSON
+// reserves are escaped, and so are the C1 controls and every byte that is no part of a
+// well-formed UTF-8 character (as \u0080 to \u00FF, the code point of its value), so the string
+// is always valid JSON and never a terminal control once decoded.
 void JsonWriter::appendQuoted(std::string_view utf8) {
   out_ += '"';
   while (!utf8.empty()) {
@@ -105,7 +122,22 @@ void JsonWriter::appendQuoted(std::string_view utf8) {
     out_.append(utf8.begin(), plainEnd);
     utf8.remove_prefix(static_cast<std::size_t>(plainEnd - utf8.begin()));
     if (utf8.empty()) break;
-    appendEscaped(static_cast<unsigned char>(utf8.front()));
+    if (const std::size_t character = printableUtf8Length(utf8); character > 0) {
+      out_.append(utf8.substr(0, character));
+      utf8.remove_prefix(character);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(utf8.front());
+    if (const std::optional<char32_t> control = c1ControlAt(utf8)) {
+      appendUnicodeEscape(*control);
+      utf8.remove_prefix(2);
+      continue;
+    }
+    if (byte >= 0x80) {
+      appendUnicodeEscape(byte);
+    } else {
+      appendEscaped(byte);
+    }
     utf8.remove_prefix(1);
   }
   out_ += '"';

@@ -43,6 +43,7 @@ class JsonWriter {
   void beforeValue();
   void appendQuoted(std::string_view utf8);
   void appendEscaped(char32_t codePoint);
+  void appendUnicodeEscape(char32_t codePoint);
 
   std::string& out_;
   std::vector<Level> levels_;

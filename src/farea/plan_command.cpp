@@ -6,11 +6,13 @@
 
 #include "areadb/area_fields.h"
 #include "areadb/marking_rules.h"
+#include "failure/escaped_text.h"
 #include "farea/area_ranges.h"
 #include "farea/board_file.h"
 #include "farea/board_refusal.h"
 #include "farea/glyph_output.h"
 #include "farea/json_writer.h"
+#include "farea/late_end.h"
 #include "farea/marking_verdict.h"
 
 namespace cdmark::farea {
@@ -28,11 +30,15 @@ struct Plan {
   std::int64_t partialRecordBytes = 0;
   bool databaseMissing = false;       // cdmark would create it empty
   std::optional<Refusal> refusal;     // where cdmark would stop, changing nothing
+  std::optional<LateEnd> lateEnd;     // where it would stop once the backup has begun
+  bool copyReplacesBackup = true;     // the copy puts a new FAREA.002 in place
   std::vector<std::int64_t> inUseBy;  // areas whose offlineCd is the CD, whatever their flags
   std::vector<PlannedArea> marked;
   std::vector<PlannedArea> skipped;
 
   bool tooManyAreas() const { return refusal && refusal->reason == RefusalReason::tooManyAreas; }
+  // Whether a run that goes on (past the question, if any) puts a new FAREA.002 in place.
+  bool backupReplaced() const { return !refusal && copyReplacesBackup; }
 };
 
 void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
@@ -48,14 +54,18 @@ void scanAreas(BoardFile& database, std::int16_t cdNumber, Plan& plan) {
 // as it ends the run.
 Plan planFor(host::FileSystem& files, const PlanRequest& request) {
   Plan plan;
-  const std::optional<FailureCode> opening =
+  const std::optional<Failure> opening =
       openingFailure(files, request.basePath, BoardFileKind::database);
-  if (opening == FailureCode::fileNotFound) {
+  if (opening && opening->code == FailureCode::fileNotFound) {
     plan.databaseMissing = true;
+    if (const std::optional<FailureCause> refused = mworkRefusesNewFiles(files, request.basePath)) {
+      plan.refusal = creationRefusal(*refused);
+      return plan;
+    }
     plan.refusal = backupRefusal(request.basePath, request.comspecSet, false);
     return plan;
   }
-  if (opening) plan.refusal = openingRefusal(static_cast<int>(*opening));
+  if (opening) plan.refusal = openingRefusal(static_cast<int>(opening->code), opening->cause);
   if (plan.refusal) return plan;
   // Any other failure is met here again and reported as farea's own.
   BoardFile database(files, request.basePath, BoardFileKind::database);
@@ -67,6 +77,16 @@ Plan planFor(host::FileSystem& files, const PlanRequest& request) {
   plan.refusal = backupRefusal(request.basePath, request.comspecSet,
                                backupIsTheDatabase(files, request.basePath));
   if (plan.refusal) {
+    plan.marked.clear();
+    plan.skipped.clear();
+    return plan;
+  }
+  plan.copyReplacesBackup = copyReplacesBackup(files, request.basePath, request.comspecSet);
+  plan.lateEnd = foreseeLateEnd(
+      files, {request.basePath, request.comspecSet,
+              plan.marked.empty() ? std::nullopt : std::optional(plan.marked.front().number)});
+  // No area changes: a run that stops after its backup began marks none.
+  if (plan.lateEnd) {
     plan.marked.clear();
     plan.skipped.clear();
   }
@@ -125,10 +145,15 @@ void appendRefusal(std::string& out, const Refusal& refusal) {
 }
 
 void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::string& out) {
-  out += "cdmark " + request.basePath + " " + std::to_string(request.cdNumber) + " on " +
-         std::to_string(plan.areaCount) + areasWord(static_cast<std::size_t>(plan.areaCount)) +
-         ":\n";
+  out += "cdmark " + escaped(request.basePath, utf8) + " " + std::to_string(request.cdNumber) +
+         " on " + std::to_string(plan.areaCount) +
+         areasWord(static_cast<std::size_t>(plan.areaCount)) + ":\n";
   if (plan.partialRecordBytes > 0) out += partialRecordNote(plan.partialRecordBytes);
+  if (plan.databaseMissing && plan.refusal &&
+      plan.refusal->reason == RefusalReason::databaseNotCreatable) {
+    appendRefusal(out, *plan.refusal);
+    return;
+  }
   if (plan.databaseMissing) {
     out += "FAREA.DAT does not exist: cdmark would create an empty FAREA.DAT and mark nothing.\n";
     // The empty file is made before the backup's refusal: something does change.
@@ -143,6 +168,11 @@ void writeText(const Plan& plan, const PlanRequest& request, bool utf8, std::str
   if (plan.refusal) {
     if (!plan.inUseBy.empty()) out += "If the answer goes on, ";
     appendRefusal(out, *plan.refusal);
+    return;
+  }
+  if (plan.lateEnd) {
+    if (!plan.inUseBy.empty()) out += "If the answer goes on, ";
+    out += describeLateEnd(*plan.lateEnd) + ".\n";
     return;
   }
   out += "FAREA.DAT is backed up to FAREA.002 before any area changes.\n";
@@ -180,6 +210,20 @@ void writeJsonRefusal(json::JsonWriter& json, const Refusal& refusal) {
   json.endObject();
 }
 
+void writeJsonLateEnd(json::JsonWriter& json, const LateEnd& end) {
+  json.key("endAfterBackupBegins");
+  json.beginObject();
+  json.key("reason");
+  json.string(lateEndName(end.reason));
+  json.key("exitStatus");
+  json.number(end.exitStatus);
+  json.key("area");
+  json.number(end.area);
+  json.key("message");
+  json.string(describeLateEnd(end));
+  json.endObject();
+}
+
 void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
   std::vector<std::int64_t> marked;
   for (const PlannedArea& area : plan.marked) marked.push_back(area.number);
@@ -198,6 +242,9 @@ void writeJson(const Plan& plan, std::int16_t cdNumber, std::string& out) {
   json.key("refused");
   json.boolean(plan.refusal.has_value());
   if (plan.refusal) writeJsonRefusal(json, *plan.refusal);
+  json.key("backupReplaced");
+  json.boolean(plan.backupReplaced());
+  if (plan.lateEnd) writeJsonLateEnd(json, *plan.lateEnd);
   json.key("cdInUse");
   json.boolean(!plan.inUseBy.empty());
   json.numbers("inUseBy", plan.inUseBy);

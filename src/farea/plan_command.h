@@ -3,7 +3,10 @@
 // without changing any: whether cdmark refuses the run, and at which stage (the opening of
 // FAREA.DAT, its count of areas, the backup); whether FAREA.DAT is missing, so
 // cdmark would make an empty one; whether some area already carries the CD number (cdmark then
-// warns and asks); which areas the marking pass would mark and which it would leave, and why.
+// warns and asks); whether, once its backup has begun, it stops for what the user may not
+// change (the copy cannot make FAREA.002, FAREA.DAT may not be written), with the status it
+// ends with and whether FAREA.002 is replaced by then; which areas the marking pass would mark
+// and which it would leave, and why.
 
 #include <cstdint>
 #include <string>

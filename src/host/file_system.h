@@ -56,6 +56,11 @@ class FileSystem {
   virtual HostResult<std::int64_t> size(FileHandle file) = 0;
   virtual HostStatus close(FileHandle file) = 0;
   virtual HostResult<FileFacts> facts(FileHandle file) = 0;
+  // Whether this program may change the existing file dosName (write to it) or, for a
+  // directory, make and remove names in it, as the host's permissions and mounts say. Asked
+  // without opening anything for writing, so nothing is changed, nor seen by a watcher as
+  // changed: a viewer foresees with it what a run will be refused.
+  virtual HostStatus checkMayChange(std::string_view dosName) = 0;
 
   // Opens an existing file under a handle of its own (for reading, or for writing where reading
   // is refused) and holds it for this program alone until that handle is closed. Another holder

@@ -4,12 +4,16 @@
 #include <utility>
 #include <variant>
 
+#include "failure/failure_cause.h"
+
 namespace cdmark::host {
 
 // A DOS error number (file not found is 2, access denied 5, ...). Code 0 stands for a host
-// error without a closer DOS meaning; the program maps it to its internal-fault failure.
+// error without a closer DOS meaning; the program maps it to its internal-fault failure. The
+// cause tells apart, for people, what one number lumps together.
 struct DosError {
   int code = 0;
+  FailureCause cause = FailureCause::unnamed;
   friend bool operator==(DosError, DosError) = default;
 };
 

@@ -1,10 +1,7 @@
 #include "marker/backup.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
@@ -13,19 +10,15 @@
 #include "failure/dos_errors.h"
 #include "failure/run_end.h"
 #include "host/file_guard.h"
-#include "host/read_fully.h"
+#include "host/same_contents.h"
 
 namespace cdmark {
 namespace {
 
-// A quarter of a MiB of each file at a time: a large board is compared in few reads, and the
-// two pieces stay small beside the program's own memory.
-constexpr std::size_t kCompareChunk = 256 * 1024;
-
 Text backupName(const Text& basePath) { return databaseName(basePath, kBackupFileName); }
 
 [[noreturn]] void failWith(host::DosError error, FailureLocation location) {
-  raiseFailure(failureForDosError(error.code), location);
+  raiseFailure(failureForDosError(error.code), location, error.cause);
 }
 
 // Opened for the comparison only; the guard closes it on every way out.
@@ -33,8 +26,10 @@ host::FileGuard openCompared(host::FileSystem& files, const Text& name) {
   const auto opened = files.open(name, host::OpenAccess::readOnly);
   if (!opened.ok()) {
     const FailureCode code = failureForDosError(opened.error().code);
-    raiseFailure(code, code == FailureCode::fileNotFound ? FailureLocation::backupMissing
-                                                         : FailureLocation::backupOpen);
+    raiseFailure(code,
+                 code == FailureCode::fileNotFound ? FailureLocation::backupMissing
+                                                   : FailureLocation::backupOpen,
+                 opened.error().cause);
   }
   return {files, opened.value()};
 }
@@ -45,26 +40,12 @@ host::FileFacts factsOf(host::FileSystem& files, const host::FileGuard& file) {
   return facts.value();
 }
 
-std::size_t readChunk(host::FileSystem& files, const host::FileGuard& file, std::int64_t offset,
-                      std::span<std::uint8_t> chunk) {
-  const auto moved = host::readFullyAt(files, file.handle(), offset, chunk);
-  if (!moved.ok()) failWith(moved.error(), FailureLocation::backupRead);
-  return moved.value();
-}
-
 bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
                const host::FileGuard& backup) {
-  std::vector<std::uint8_t> ours(kCompareChunk);
-  std::vector<std::uint8_t> theirs(kCompareChunk);
-  for (std::int64_t offset = 0;; offset += kCompareChunk) {
-    const std::size_t a = readChunk(files, database, offset, ours);
-    const std::size_t b = readChunk(files, backup, offset, theirs);
-    if (a != b) return false;
-    if (a == 0) return true;
-    if (!std::equal(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(a), theirs.begin())) {
-      return false;
-    }
-  }
+  const host::ContentsCompared compared =
+      host::compareContents(files, database.handle(), backup.handle());
+  if (!compared.read.ok()) failWith(compared.read.error(), FailureLocation::backupRead);
+  return compared.same;
 }
 
 }  // namespace

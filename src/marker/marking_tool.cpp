@@ -20,7 +20,8 @@ void MarkingTool::run(const Text& commandTail) {
 }
 
 FailureContext MarkingTool::failureContext() const {
-  return {basePath_.value_or(Text()), commands_.comspec.value_or(std::string())};
+  return {basePath_.value_or(Text()), commands_.comspec.value_or(std::string()),
+          commands_.interpreterSaid};
 }
 
 void MarkingTool::markFor(const CommandLine& line) {

@@ -10,7 +10,10 @@
 namespace cdmark {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// The words of a command are parted by spaces alone. The copy command is built from the base
+// path, which never holds a space but may hold a tab, so its two names come out of the split
+// exactly as they were built.
+constexpr std::string_view kBlanks = " ";
 
 std::vector<Text> splitIntoWords(const Text& command) {
   std::vector<Text> words;
@@ -73,18 +76,20 @@ class Interpreter {
   Interpreter(Console& console, host::FileSystem& fileSystem)
       : console_(console), fileSystem_(fileSystem) {}
 
-  void run(const Text& command) {
+  // What the command said of a copy that did not work; empty when it copied.
+  Text run(const Text& command) {
     const std::vector<Text> words = splitIntoWords(command);
-    if (words.empty()) return;
+    if (words.empty()) return said_;
     if (upperCase(words.front()) != "COPY") {
-      printLine("Bad command or file name");
+      sayWhy("Bad command or file name");
     } else if (words.size() < 3) {
-      printLine("Required parameter missing");
+      sayWhy("Required parameter missing");
     } else if (words.size() > 3) {
-      printLine("Too many parameters");
+      sayWhy("Too many parameters");
     } else {
       copy(words[1], words[2]);
     }
+    return said_;
   }
 
  private:
@@ -92,7 +97,7 @@ class Interpreter {
   // by the copy itself.
   void copy(const Text& source, const Text& target) {
     if (comparableName(source) == comparableName(target)) {
-      printLine("File cannot be copied onto itself");
+      sayWhy("File cannot be copied onto itself");
       printCount(0);
       return;
     }
@@ -104,18 +109,20 @@ class Interpreter {
     } else if (outcome.kind == CopyOutcome::Kind::copied) {
       printCount(1);
     } else if (outcome.kind == CopyOutcome::Kind::ontoItself) {
-      printLine("File cannot be copied onto itself");
+      sayWhy("File cannot be copied onto itself");
       printCount(0);
     } else if (outcome.kind == CopyOutcome::Kind::notAFile) {
+      // DOS gives no reason here; the count is all it says.
+      said_ = "0 file(s) copied.";
       printCount(0);
     } else if (sourceIsMissing(outcome)) {
-      printLine("File not found - " + upperCase(source));
+      sayWhy("File not found - " + upperCase(source));
       printCount(0);
     } else if (outcome.kind == CopyOutcome::Kind::diskFull) {
-      printLine("Insufficient disk space");
+      sayWhy("Insufficient disk space");
       printCount(0);
     } else {
-      printLine(reasonFor(outcome.error));
+      sayWhy(reasonFor(outcome.error));
       printCount(0);
     }
   }
@@ -127,14 +134,20 @@ class Interpreter {
     console_.endLine();
   }
 
+  void sayWhy(const Text& reason) {
+    said_ = reason;
+    printLine(reason);
+  }
+
   Console& console_;
   host::FileSystem& fileSystem_;
+  Text said_;
 };
 
 }  // namespace
 
-void runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem) {
-  Interpreter(console, fileSystem).run(command);
+Text runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem) {
+  return Interpreter(console, fileSystem).run(command);
 }
 
 }  // namespace cdmark

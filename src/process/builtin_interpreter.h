@@ -10,6 +10,8 @@
 
 namespace cdmark {
 
-void runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem);
+// What it said of a copy that did not work ("Access denied", "Too many parameters"), for the
+// words after a failure; empty when the copy was made.
+Text runBuiltinCommand(const Text& command, Console& console, host::FileSystem& fileSystem);
 
 }  // namespace cdmark

@@ -55,14 +55,17 @@ FailureContext contextOf(const ProgramParts& parts) {
 // Nothing here looks at the break flag: a report is never swallowed.
 // The same failure, in words and naming the file concerned, goes to standard error afterwards.
 RunOutcome reportFailure(ProgramParts& parts, Failure failure) {
-  const FailureCode code = takePendingFailure().value_or(failure.code);
+  if (const std::optional<FailureCode> pending = takePendingFailure()) {
+    // The host's cause belongs to the failure raised, not to the pending one reported.
+    if (*pending != failure.code) failure = Failure{*pending, failure.location};
+  }
   Console& console = parts.console;
   console.resetForReport();
   console.endLine();
-  console.writeUnchecked(failureReportText(code, failure.location));
-  std::string note = failureSummaryLine("cdmark", code, failure.location, contextOf(parts)) + "\n";
+  console.writeUnchecked(failureReportText(failure.code, failure.location));
+  std::string note = failureSummaryLine("cdmark", failure, contextOf(parts)) + "\n";
   finishRun(parts);
-  return {static_cast<int>(code), std::move(note)};
+  return {static_cast<int>(failure.code), std::move(note)};
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
   });
   // The exit status says nothing the program acts on: a copy that failed goes unnoticed.
   if (!ran->ok()) {
-    raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart);
+    raiseFailure(failureForDosError(ran->error().code), FailureLocation::commandStart,
+                 ran->error().cause);
   }
 }
 
@@ -36,7 +37,7 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
 // program's own output goes on from where it stood, over what the command printed.
 void runBuiltin(const Text& command, CommandServices& services) {
   const OutputPosition saved = services.console.outputPosition();
-  runBuiltinCommand(command, services.console, services.fileSystem);
+  services.interpreterSaid = runBuiltinCommand(command, services.console, services.fileSystem);
   services.console.restoreOutputPosition(saved);
 }
 

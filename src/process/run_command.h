@@ -18,8 +18,13 @@ struct CommandServices {
   Console& console;  // lends the terminal to an external interpreter
   host::ProgramRunner& runner;
   host::FileSystem& fileSystem;
-  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see interpreter_lookup.h).
+  // The interpreter's path: COMSPEC's value with the spaces after "=" skipped (see
+  // interpreter_lookup.h).
   std::optional<std::string> comspec;
+  // What the program's own interpreter said of the last command when it did not work; empty
+  // after a copy that worked, and always for an outside interpreter, whose words only its
+  // screen output holds.
+  Text interpreterSaid;
 };
 
 // The most of a command that an external interpreter is given.

@@ -72,13 +72,33 @@ TEST_F(LineLogDisplayTest, LogsAFullBottomRowOnceAndThenTheEmptyRowAfterIt) {
 }
 
 TEST_F(LineLogDisplayTest, DropsTrailingBlanksAndWritesGlyphsAsText) {
-  print(std::string("\x01 a  \0", 6));
+  print(std::string("\x82 a  \0", 6));
   endLine();
-  EXPECT_EQ(terminal.logLines, Lines{"\xE2\x98\xBA a"});
+  EXPECT_EQ(terminal.logLines, Lines{"\xC3\xA9 a"});
   terminal.controls_.utf8 = false;
   print("\x82!");
   endLine();
   EXPECT_EQ(terminal.logLines.back(), "?!");
+}
+
+// A name the screen shows with glyphs for its control bytes goes into the log escaped: the
+// logged row stays one line, and no byte of it is a terminal control.
+TEST_F(LineLogDisplayTest, EscapesControlBytesAndKeepsPrintableText) {
+  struct Case {
+    std::string cells;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"x\x1B]0;\a", "x\\e]0;\\a"},
+      {"a\nb\tc", "a\\nb\\tc"},
+      {"\x01\x7F\x1F", "\\x01\\x7F\\x1F"},
+      {"C:\\B", "C:\\B"},
+  };
+  for (const Case& c : cases) {
+    print(c.cells);
+    endLine();
+    EXPECT_EQ(terminal.logLines.back(), c.logged);
+  }
 }
 
 TEST_F(LineLogDisplayTest, LogsARowAsTheLastOfItsRunsLeftIt) {

@@ -17,10 +17,17 @@ std::string quotedFormatOf(const std::vector<std::string>& lines) {
     if (i > 0) format += "\\r\\n";
     for (const char character : lines[i]) {
       switch (character) {
-        case '%': format += "%%"; break;
-        case '\\': format += "\\\\"; break;
-        case '\'': format += "'\\''"; break;
-        default: format += character;
+        case '%':
+          format += "%%";
+          break;
+        case '\\':
+          format += "\\\\";
+          break;
+        case '\'':
+          format += "'\\''";
+          break;
+        default:
+          format += character;
       }
     }
   }
@@ -79,6 +86,7 @@ CdmarkRun::CdmarkRun(const RunSetup& setup) {
   options.standardInputPiped = setup.standardInputPiped;
   options.closedDescriptors = setup.closedDescriptors;
   options.fileSizeLimit = setup.fileSizeLimit;
+  options.userAndGroup = setup.userAndGroup;
   options.setEnvironment = setup.setEnvironment;
   options.setEnvironment.emplace("ALSA_CONFIG_PATH", soundConfiguration.string());
   options.removeFromEnvironment = setup.removeFromEnvironment;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/pty_session.h"
@@ -30,6 +31,8 @@ struct RunSetup {
   std::optional<std::string> standardInputPiped;
   std::vector<int> closedDescriptors;
   std::optional<std::uint64_t> fileSizeLimit;
+  // The user and group the program runs as (see SessionOptions); none: the test's own.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> userAndGroup;
 };
 
 struct FinishedRun {
@@ -55,8 +58,9 @@ std::vector<std::string> staleScreen();
 
 class CdmarkRun {
  public:
-  // Starts the program. Its standard output and standard error go to files; COMSPEC is removed unless the setup
-  // sets it, and the sound library finds no device, so every tone is a terminal bell.
+  // Starts the program. Its standard output and standard error go to files; COMSPEC is removed
+  // unless the setup sets it, and the sound library finds no device, so every tone is a terminal
+  // bell.
   explicit CdmarkRun(const RunSetup& setup);
 
   PtySession& session() { return *session_; }

@@ -2,6 +2,7 @@
 
 // The one file of the end-to-end harness that speaks to the host directly.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -117,6 +118,9 @@ struct ChildPlan {
   std::array<int, 3> closedDescriptors{-1, -1, -1};
   bool limitFileSize = false;
   rlimit fileSizeLimit{};
+  bool changeUser = false;
+  uid_t user = 0;
+  gid_t group = 0;
 };
 
 void closeEveryDescriptorFrom(int first) {
@@ -162,6 +166,10 @@ void restoreDefaultSignals() {
   for (int fd : plan.closedDescriptors)
     if (fd >= 0) ::close(fd);
   if (plan.limitFileSize && ::setrlimit(RLIMIT_FSIZE, &plan.fileSizeLimit) != 0) ::_exit(125);
+  if (plan.changeUser &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(plan.group) != 0 || ::setuid(plan.user) != 0)) {
+    ::_exit(124);
+  }
   restoreDefaultSignals();
   if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) ::_exit(126);
   ::execve(plan.argv[0], plan.argv.data(), plan.environment.data());
@@ -263,10 +271,15 @@ void PtySession::start() {
     plan.fileSizeLimit.rlim_cur = static_cast<rlim_t>(*options_.fileSizeLimit);
   }
 
+  if (options_.userAndGroup) {
+    plan.changeUser = true;
+    plan.user = static_cast<uid_t>(options_.userAndGroup->first);
+    plan.group = static_cast<gid_t>(options_.userAndGroup->second);
+  }
+
   int gate[2];
   int wake[2];
-  if (::pipe2(gate, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC) != 0)
-    throwSystemError("pipe2");
+  if (::pipe2(gate, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC) != 0) throwSystemError("pipe2");
   wakeReadFd_ = wake[0];
   wakeWriteFd_ = wake[1];
   plan.startGateFd = gate[0];

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace cdmark::e2e {
@@ -49,6 +50,9 @@ struct SessionOptions {
   std::vector<int> closedDescriptors;
   // The child's soft file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
   std::optional<std::uint64_t> fileSizeLimit;
+  // The user and group the program runs as, with no supplementary groups; none: the test's own.
+  // Its standard streams and the terminal are opened before it drops to them.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> userAndGroup;
 };
 
 // The terminal's settings as tcgetattr gives them, comparable as a whole.

@@ -188,7 +188,9 @@ host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, Open
   const std::string name = normalise(dosName);
   RecordedCall call{.kind = FileCall::open, .name = std::string(dosName), .access = access};
   if (const auto injected = begin(std::move(call))) return DosError{finish(*injected)};
-  if (directories_.count(name) != 0) return DosError{finish(dos_error::accessDenied)};
+  if (directories_.count(name) != 0) {
+    return DosError{finish(dos_error::accessDenied), FailureCause::isDirectory};
+  }
   if (files_.count(name) == 0) return DosError{finish(missingNameError(name))};
   if (const auto refused = refusalFor(name, access)) return DosError{finish(*refused)};
   if (handleLimitReached()) return DosError{finish(dos_error::tooManyOpenFiles)};
@@ -196,6 +198,22 @@ host::HostResult<FileHandle> FakeFileSystem::open(std::string_view dosName, Open
   current().handle = handle;
   succeed();
   return handle;
+}
+
+host::HostStatus FakeFileSystem::checkMayChange(std::string_view dosName) {
+  const std::string name = normalise(dosName);
+  if (const auto injected =
+          begin({.kind = FileCall::checkMayChange, .name = std::string(dosName)})) {
+    return DosError{finish(*injected)};
+  }
+  if (directories_.count(name) == 0 && files_.count(name) == 0) {
+    return DosError{finish(missingNameError(name))};
+  }
+  if (const auto refused = refusalFor(name, OpenAccess::writeOnly)) {
+    return DosError{finish(*refused)};
+  }
+  succeed();
+  return host::Done{};
 }
 
 host::HostStatus FakeFileSystem::createEmpty(std::string_view dosName) {

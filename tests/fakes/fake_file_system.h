@@ -35,6 +35,7 @@ enum class FileCall {
   openExclusive,
   takeAccessOf,
   copyRange,
+  checkMayChange,
 };
 
 // What one call asked for and how it ended.
@@ -113,6 +114,9 @@ class FakeFileSystem : public host::FileSystem {
   host::HostStatus close(host::FileHandle file) override;
   // Every file is an ordinary one, its identity its name: the fake knows no links.
   host::HostResult<host::FileFacts> facts(host::FileHandle file) override;
+  // A name may be changed unless its write-only opens are refused (refuseOpen), and then with
+  // that refusal.
+  host::HostStatus checkMayChange(std::string_view dosName) override;
   host::HostResult<host::FileHandle> openExclusive(std::string_view dosName) override;
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;

@@ -75,5 +75,27 @@ TEST(OpeningRefusalTest, OnlyAFileCdmarkCannotReachIsForeseen) {
   EXPECT_FALSE(openingRefusal(76).has_value());  // farea reports a missing MWORK itself
 }
 
+// The host's cause is named apart in the refusal's words; without one, every cause is listed.
+TEST(OpeningRefusalTest, TheWordsNameTheCauseTheHostGave) {
+  const auto words = [](FailureCause cause) { return describeRefusal(*openingRefusal(75, cause)); };
+  EXPECT_NE(words(FailureCause::caseTwins).find("differs from the one given only in case"),
+            std::string::npos);
+  EXPECT_NE(words(FailureCause::isDirectory).find("FAREA.DAT is a directory"), std::string::npos);
+  EXPECT_NE(words(FailureCause::permissionDenied).find("may not open, read or write FAREA.DAT"),
+            std::string::npos);
+  EXPECT_NE(words(FailureCause::unnamed).find("access is denied, or two names differ only in case"),
+            std::string::npos);
+}
+
+TEST(OpeningRefusalTest, AMissingDatabaseThatMworkTakesNoFileForIsRefused) {
+  const Refusal refusal = creationRefusal(FailureCause::permissionDenied);
+  EXPECT_EQ(refusal.reason, RefusalReason::databaseNotCreatable);
+  EXPECT_EQ(refusal.exitStatus, 75);
+  EXPECT_FALSE(metAtTheBackup(refusal.reason));
+  EXPECT_EQ(describeRefusal(refusal),
+            "cdmark would stop with Error 75 before reading an area: FAREA.DAT does not exist, and "
+            "cdmark cannot make it in MWORK (permission denied), and exit with status 75");
+}
+
 }  // namespace
 }  // namespace cdmark::farea

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "farea/farea_board.h"
+#include "farea/farea_program.h"
 #include "farea/json_value.h"
 #include "support/case_names.h"
 
@@ -292,6 +294,86 @@ TEST(FareaPlanBoardTest, AreasInUsePrintAsRanges) {
   EXPECT_NE(text.out.find("CD 7 is already in use by 9 areas: 1-4, 7, 9-12\n"), std::string::npos)
       << text.out;
 }
+
+// What the user may not change, told through the file services: an end once the backup has
+// begun, with or without an outside interpreter, and whether FAREA.002 is replaced by then.
+struct LateEndCase {
+  const char* name;
+  bool comspecSet;
+  bool mworkShut;  // MWORK takes no new file
+  // "none", "directory", "matches" FAREA.DAT, "differs" and may not be written, or "writable"
+  // (differs, and may be written)
+  const char* backup;
+  bool databaseShut;   // FAREA.DAT may not be written
+  const char* reason;  // endAfterBackupBegins.reason; "" when the run goes on
+  int exitStatus;
+  bool backupReplaced;
+};
+
+void PrintTo(const LateEndCase& c, std::ostream* out) { *out << c.name; }
+
+class FareaPlanLateEndTest : public ::testing::TestWithParam<LateEndCase> {};
+
+TEST_P(FareaPlanLateEndTest, ForeseesTheEndAndWhatIsReplacedByThen) {
+  const LateEndCase& c = GetParam();
+  const std::vector<std::uint8_t> database(4096, 0x20);
+  fakes::FakeFileSystem files;
+  files.addDirectory("B\\MWORK");
+  // Area 1 eligible: flag bit 1 set, not offline.
+  std::vector<std::uint8_t> eligible = database;
+  eligible[offset::areaFlags] = kFlagBit1;
+  files.setFile("B\\MWORK\\FAREA.DAT", eligible);
+  const std::string backup = c.backup;
+  if (backup == "directory") files.addDirectory("B\\MWORK\\FAREA.002");
+  if (backup == "differs" || backup == "writable") files.setFile("B\\MWORK\\FAREA.002", database);
+  if (backup == "matches") files.setFile("B\\MWORK\\FAREA.002", eligible);
+  if (backup == "differs") files.refuseOpen(host::OpenAccess::writeOnly, 5, "B\\MWORK\\FAREA.002");
+  if (c.mworkShut) files.refuseOpen(host::OpenAccess::writeOnly, 5, "B\\MWORK");
+  if (c.databaseShut) files.refuseOpen(host::OpenAccess::writeOnly, 5, "B\\MWORK\\FAREA.DAT");
+
+  farea::FareaOutput output;
+  ASSERT_EQ(farea::runFarea({"plan", "B", "7", "--json"}, files, {true, c.comspecSet}, output), 0)
+      << output.err;
+  const JsonValue plan = parseJson(output.out);
+  EXPECT_FALSE(plan["refused"].boolean());
+  EXPECT_EQ(plan["backupReplaced"].boolean(), c.backupReplaced) << output.out;
+  if (std::string(c.reason).empty()) {
+    EXPECT_FALSE(plan.has("endAfterBackupBegins")) << output.out;
+    EXPECT_EQ(numbersOf(plan["wouldMark"]), (Numbers{1}));
+    return;
+  }
+  const JsonValue& end = plan["endAfterBackupBegins"];
+  EXPECT_EQ(end["reason"].string(), c.reason);
+  EXPECT_EQ(end["exitStatus"].number(), c.exitStatus);
+  EXPECT_EQ(end["area"].number(), std::string(c.reason) == "databaseNotWritable" ? 1 : 0);
+  EXPECT_TRUE(plan["wouldMark"].array().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, FareaPlanLateEndTest,
+    ::testing::Values(
+        LateEndCase{"NothingShut", false, false, "none", false, "", 0, true},
+        LateEndCase{"MworkShutNoBackup", false, true, "none", false, "backupMissing", 53, false},
+        LateEndCase{"MworkShutBackupDiffers", false, true, "differs", false, "backupDiffers", 61,
+                    false},
+        LateEndCase{"MworkShutBackupMatches", false, true, "matches", false, "", 0, false},
+        LateEndCase{"MworkShutBackupMatchesDatabaseShut", false, true, "matches", true,
+                    "databaseNotWritable", 75, false},
+        LateEndCase{"BackupADirectory", false, false, "directory", false, "backupUnreadable", 75,
+                    false},
+        LateEndCase{"DatabaseShut", false, false, "none", true, "databaseNotWritable", 75, true},
+        // An outside interpreter may write into a FAREA.002 the user may write: only both ways
+        // shut, or a directory, is foreseen.
+        LateEndCase{"ComspecMworkShutNoBackup", true, true, "none", false, "backupMissing", 53,
+                    false},
+        LateEndCase{"ComspecMworkShutBackupWritable", true, true, "writable", false, "", 0, true},
+        LateEndCase{"ComspecMworkShutBackupShut", true, true, "differs", false, "backupDiffers", 61,
+                    false},
+        LateEndCase{"ComspecBackupADirectory", true, false, "directory", false, "backupUnreadable",
+                    75, false},
+        LateEndCase{"ComspecDatabaseShut", true, false, "none", true, "databaseNotWritable", 75,
+                    true}),
+    case_names::nameOf<LateEndCase>);
 
 }  // namespace
 }  // namespace cdmark::farea_test

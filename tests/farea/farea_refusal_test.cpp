@@ -90,6 +90,27 @@ TEST(FareaRefusalTest, NamesMatchWithoutRegardToCaseAsForCdmark) {
   EXPECT_NE(result.out.find("Found"), std::string::npos) << result.out;
 }
 
+// A base path or an operand with control bytes goes out escaped, and each message stays one
+// line: a typed name cannot act on the reader's terminal.
+TEST(FareaRefusalTest, ControlBytesOfTheCommandLineGoOutEscaped) {
+  const FareaResult missing = runFareaWords({"list", "/no/x\x1B]0;pwn\a\nfake"});
+  EXPECT_EQ(missing.status, 76);
+  EXPECT_NE(missing.err.find("below /no/x\\e]0;pwn\\a\\nfake: "), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+
+  fakes::FakeFileSystem files;
+  const std::string base = "B\x01\tX";
+  files.addDirectory(base + "\\MWORK");
+  files.setFile(base + "\\MWORK\\FAREA.DAT", std::vector<std::uint8_t>(4096, 0x20));
+  farea::FareaOutput planned;
+  ASSERT_EQ(farea::runFarea({"plan", base, "7"}, files, {true, false}, planned), 0) << planned.err;
+  EXPECT_EQ(planned.out.rfind("cdmark B\\x01\\tX 7 on 1 area:\n", 0), 0u) << planned.out;
+
+  farea::FareaOutput rejected;
+  EXPECT_EQ(farea::runFarea({"plan", base, "\x1B[2J"}, files, {true, false}, rejected), 2);
+  EXPECT_NE(rejected.err.find("CD number \"\\e[2J\""), std::string::npos) << rejected.err;
+}
+
 TEST(FareaRefusalTest, EveryCommandOpensForReadingOnlyAndWritesNothing) {
   constexpr char kBase[] = "BOARD";
   fakes::FakeFileSystem files;

@@ -76,7 +76,7 @@ class WholeRun {
   }
 
   int run() {
-    CommandServices commands{console, runner, files, std::nullopt};
+    CommandServices commands{console, runner, files, std::nullopt, {}};
     MarkingTool tool(console, commands);
     ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
     return runProgram(parts, [&] { tool.run(kTail); }).exitStatus;

@@ -129,6 +129,8 @@ std::string kindName(FileCall kind) {
       return "takeAccessOf";
     case FileCall::copyRange:
       return "copyRange";
+    case FileCall::checkMayChange:
+      return "checkMayChange";
   }
   return "?";
 }

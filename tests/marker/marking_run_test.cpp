@@ -139,7 +139,7 @@ TEST_F(MarkingRunTest, SecondRunWithTheSameCdWarnsAndSkipsWhatTheFirstMarked) {
     if (!answered) again.keys.type("y\r");
     answered = true;
   };
-  CommandServices commands{secondConsole, runner, files, comspec};
+  CommandServices commands{secondConsole, runner, files, comspec, {}};
   MarkingTool tool(secondConsole, commands);
   ProgramParts parts{secondConsole, [&tool] { tool.closeAllFiles(); }};
   EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\BBS 3"); }).exitStatus, 0);
@@ -159,7 +159,7 @@ TEST_F(MarkingRunTest, MissingDatabaseIsCreatedEmptyAndNoAreaIsProcessed) {
 
 TEST_F(MarkingRunTest, MissingMworkEndsWithFailure76BeforeAnythingIsShown) {
   fakes::FakeFileSystem bare;
-  CommandServices commands{console, runner, bare, comspec};
+  CommandServices commands{console, runner, bare, comspec, {}};
   MarkingTool tool(console, commands);
   ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
   EXPECT_EQ(runProgram(parts, [&] { tool.run("C:\\NOWHERE 8"); }).exitStatus, 76);

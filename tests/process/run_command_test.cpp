@@ -24,7 +24,7 @@ using testing::rowText;
 class RunCommandTest : public ::testing::Test {
  protected:
   CommandServices withInterpreter(std::optional<std::string> comspec) {
-    return {console, runner, files, std::move(comspec)};
+    return {console, runner, files, std::move(comspec), {}};
   }
 
   // The program's own output before the command: one line, the cursor at the start of row 2.
@@ -59,7 +59,7 @@ TEST_F(RunCommandTest, GivesTheInterpreterAtMost124Characters) {
     std::string command;
     for (std::size_t i = 0; i < c.length; ++i) command.push_back(static_cast<char>('A' + i % 26));
     FakeProgramRunner fresh;
-    CommandServices services{console, fresh, files, "/bin/sh"};
+    CommandServices services{console, fresh, files, "/bin/sh", {}};
     runCommand(command, services);
     ASSERT_EQ(fresh.runs.size(), 1u);
     ASSERT_EQ(fresh.runs[0].arguments.size(), 3u);
@@ -197,11 +197,30 @@ TEST_F(BuiltinCommandTest, CopiesAnEmptyFile) {
   EXPECT_TRUE(files.fileBytes(kTarget).empty());
 }
 
-TEST_F(BuiltinCommandTest, KnowsCopyInAnyCaseWithAnyBlanks) {
+TEST_F(BuiltinCommandTest, KnowsCopyInAnyCaseWithAnySpaces) {
   files.setFile(kSource, "data");
-  run(std::string("  cOpY \t") + kSource + "   " + kTarget + "  ");
+  run(std::string("  cOpY  ") + kSource + "   " + kTarget + "  ");
   EXPECT_EQ(files.fileBytes(kTarget), files.fileBytes(kSource));
   EXPECT_EQ(row(2), "        1 file(s) copied.");
+}
+
+// A base path may hold a tab, never a space: the copy command's names are parted by spaces alone,
+// so each name comes out as it was built, its tab included.
+TEST_F(BuiltinCommandTest, ATabIsPartOfAName) {
+  const std::string directory = "D:\\B\tX\\MWORK";
+  files.addDirectory("D:\\B\tX");
+  files.addDirectory(directory);
+  files.setFile(directory + "\\FAREA.DAT", "data");
+  run("COPY " + directory + "\\FAREA.DAT " + directory + "\\FAREA.002");
+  EXPECT_EQ(files.fileBytes(directory + "\\FAREA.002"), files.fileBytes(directory + "\\FAREA.DAT"));
+  EXPECT_EQ(row(2), "        1 file(s) copied.");
+}
+
+TEST_F(BuiltinCommandTest, AWordStartingWithATabIsNoCopy) {
+  files.setFile(kSource, "data");
+  run(std::string("COPY\t") + kSource + " " + kTarget);
+  EXPECT_EQ(row(2), "Bad command or file name");
+  EXPECT_FALSE(files.hasFile(kTarget));
 }
 
 TEST_F(BuiltinCommandTest, TakesTheCommandWholeWithoutTheCut) {
@@ -270,7 +289,7 @@ TEST_F(BuiltinCommandTest, ACopyThatGoesWrongSaysWhyAndLeavesTheTargetAlone) {
     fresh.setFile(kTarget, "old backup");
     c.fault(fresh);
     printLineBefore();
-    CommandServices services{console, runner, fresh, std::nullopt};
+    CommandServices services{console, runner, fresh, std::nullopt, {}};
     EXPECT_FALSE(raisedFailure([&] { runCommand(kBackup, services); })) << c.name;
     EXPECT_EQ(row(2), c.reason) << c.name;
     EXPECT_EQ(row(3), "        0 file(s) copied.") << c.name;

@@ -66,7 +66,7 @@ class MarkingRunTest : public ::testing::Test {
   }
 
   int run(const std::string& tail) {
-    CommandServices commands{console, runner, files, comspec};
+    CommandServices commands{console, runner, files, comspec, {}};
     MarkingTool tool(console, commands);
     ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }};
     return runProgram(parts, [&] { tool.run(tail); }).exitStatus;

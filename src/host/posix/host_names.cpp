@@ -97,7 +97,7 @@ HostResult<std::string> entryMatching(const std::string& directory, const std::s
   // beside the very entry the read never reached.
   if (errno != 0) return dosErrorForErrno(errno, ErrnoPlace::directory);
   if (matches == 0) return dosErrorForErrno(ENOENT, place);
-  if (matches > 1) return DosError{dos_error::accessDenied};
+  if (matches > 1) return DosError{dos_error::accessDenied, FailureCause::caseTwins};
   return match;
 }
 

@@ -145,8 +145,9 @@ HostStatus PosixFileSystem::createEmpty(std::string_view dosName) {
 HostStatus PosixFileSystem::keptAsFound(std::string_view dosName, const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    return ::lstat(path.c_str(), &status) == 0 ? dosErrorForErrno(EACCES, ErrnoPlace::lastName)
-                                               : dosErrorForErrno(errno, ErrnoPlace::lastName);
+    return ::lstat(path.c_str(), &status) == 0
+               ? DosError{dos_error::accessDenied, FailureCause::danglingLink}
+               : dosErrorForErrno(errno, ErrnoPlace::lastName);
   }
   names_.remember(dosName, path);
   return Done{};
@@ -186,6 +187,21 @@ HostResult<FileFacts> PosixFileSystem::facts(FileHandle file) {
       {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
       S_ISREG(status.st_mode),
       static_cast<std::int64_t>(status.st_size)};
+}
+
+HostStatus PosixFileSystem::checkMayChange(std::string_view dosName) {
+  const std::string* remembered = names_.remembered(dosName);
+  const HostResult<std::string> path = remembered != nullptr ? HostResult<std::string>(*remembered)
+                                                             : names_.resolveExisting(dosName);
+  if (!path.ok()) return path.error();
+  struct stat status {};
+  if (::stat(path.value().c_str(), &status) != 0)
+    return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  const int wanted = S_ISDIR(status.st_mode) ? W_OK | X_OK : W_OK;
+  if (::faccessat(AT_FDCWD, path.value().c_str(), wanted, AT_EACCESS) != 0) {
+    return dosErrorForErrno(errno, ErrnoPlace::lastName);
+  }
+  return Done{};
 }
 
 // flock belongs to the open file of this descriptor alone: the per-area opens of the same file

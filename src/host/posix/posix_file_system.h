@@ -31,6 +31,9 @@ class PosixFileSystem final : public FileSystem {
                                   std::span<const std::uint8_t> bytes) override;
   HostResult<std::int64_t> size(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // By the effective user's rights (faccessat with AT_EACCESS); a directory must be searchable
+  // as well as writable.
+  HostStatus checkMayChange(std::string_view dosName) override;
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,

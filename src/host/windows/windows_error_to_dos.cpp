@@ -28,14 +28,35 @@ constexpr std::array<std::pair<std::uint32_t, int>, 12> kLaterErrors = {{
     {ERROR_UNRECOGNIZED_VOLUME, dos_error::unknownMedia},
 }};
 
+// What an error says beyond its DOS number, where the number stands for several causes.
+// Access denied stays unnamed: Windows gives it for a directory and a permission alike.
+FailureCause causeOf(std::uint32_t windowsError) {
+  switch (windowsError) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FailureCause::heldElsewhere;
+    case ERROR_WRITE_PROTECT:
+      return FailureCause::readOnlyFileSystem;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FailureCause::nameTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FailureCause::linkLoop;
+    case ERROR_DIRECTORY:
+      return FailureCause::notADirectory;
+    default:
+      break;
+  }
+  return FailureCause::unnamed;
+}
+
 }  // namespace
 
 DosError dosErrorForWindowsError(std::uint32_t windowsError) {
   if (windowsError >= 1 && windowsError <= kLastDosNumber) {
-    return {static_cast<int>(windowsError)};
+    return {static_cast<int>(windowsError), causeOf(windowsError)};
   }
   for (const auto& [later, dos] : kLaterErrors) {
-    if (later == windowsError) return {dos};
+    if (later == windowsError) return {dos, causeOf(windowsError)};
   }
   return {dos_error::noCloserMeaning};
 }

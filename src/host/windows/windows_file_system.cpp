@@ -124,7 +124,9 @@ HostStatus WindowsFileSystem::createEmpty(std::string_view dosName) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      if (isDanglingLink(name)) return DosError{dos_error::accessDenied};
+      if (isDanglingLink(name)) {
+        return DosError{dos_error::accessDenied, FailureCause::danglingLink};
+      }
       return Done{};
     }
     return dosErrorForWindowsError(error);
@@ -195,6 +197,17 @@ HostResult<FileFacts> WindowsFileSystem::facts(FileHandle file) {
        wide(information.nFileIndexHigh, information.nFileIndexLow)},
       GetFileType(entry->handle) == FILE_TYPE_DISK && !directory,
       static_cast<std::int64_t>(wide(information.nFileSizeHigh, information.nFileSizeLow))};
+}
+
+HostStatus WindowsFileSystem::checkMayChange(std::string_view dosName) {
+  const DWORD attributes = GetFileAttributesW(wideFromCp437(dosName).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // On a directory the attribute says nothing about making names in it.
+  if (!directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return DosError{dos_error::accessDenied, FailureCause::permissionDenied};
+  }
+  return Done{};
 }
 
 // A file system that keeps no locks cannot tell two runs apart; the run goes on there as it

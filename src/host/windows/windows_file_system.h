@@ -33,6 +33,8 @@ class WindowsFileSystem final : public FileSystem {
   // Closing a temporary discards it.
   HostStatus close(FileHandle file) override;
   HostResult<FileFacts> facts(FileHandle file) override;
+  // By the read-only attribute: a file's access list is met only when a run opens it.
+  HostStatus checkMayChange(std::string_view dosName) override;
   // The hold is a lock on one byte far past any data: Windows locks are binding on every
   // handle, so a lock on the records would refuse the run's own record transfers.
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;

@@ -62,6 +62,31 @@ INSTANTIATE_TEST_SUITE_P(
         ErrnoCase{EXDEV, kDirectory, 0}, ErrnoCase{ENOSPC, kLast, 0}),
     [](const ::testing::TestParamInfo<ErrnoCase>& info) { return caseName(info.param); });
 
+// One DOS number stands for several causes; the cause the words name travels with it.
+TEST(ErrnoCauseTest, EachCauseOfOneDosNumberIsKeptApart) {
+  const struct {
+    int errorNumber;
+    ErrnoPlace place;
+    FailureCause cause;
+  } cases[] = {
+      {EACCES, kLast, FailureCause::permissionDenied},
+      {EPERM, kDirectory, FailureCause::permissionDenied},
+      {EISDIR, kLast, FailureCause::isDirectory},
+      {EBADF, kHandle, FailureCause::permissionDenied},
+      {ELOOP, kLast, FailureCause::linkLoop},
+      {ENOTDIR, kDirectory, FailureCause::notADirectory},
+      {ENAMETOOLONG, kLast, FailureCause::nameTooLong},
+      {EROFS, kHandle, FailureCause::readOnlyFileSystem},
+      {EAGAIN, kHandle, FailureCause::heldElsewhere},
+      {ENOENT, kDirectory, FailureCause::unnamed},
+      {EIO, kHandle, FailureCause::unnamed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dosErrorForErrno(c.errorNumber, c.place).cause, c.cause)
+        << strerrorname_np(c.errorNumber);
+  }
+}
+
 TEST(ErrnoOutOfRoomTest, OnlyAFullDiskQuotaOrSizeLimit) {
   EXPECT_TRUE(isOutOfRoom(ENOSPC));
   EXPECT_TRUE(isOutOfRoom(EDQUOT));

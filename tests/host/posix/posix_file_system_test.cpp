@@ -56,6 +56,12 @@ class PosixFileSystemTest : public ::testing::Test {
     return file.ok() ? 0 : file.error().code;
   }
 
+  FailureCause openCause(const std::string& dosName) {
+    const auto file = files.open(dosName, OpenAccess::readOnly);
+    if (file.ok()) files.close(file.value());
+    return file.ok() ? FailureCause::unnamed : file.error().cause;
+  }
+
   void put(const fs::path& below, std::string_view text) {
     fs::create_directories((temp.path() / below).parent_path());
     writeBytes(temp.path() / below, bytesOf(text));
@@ -100,6 +106,62 @@ TEST_F(PosixFileSystemTest, CaseOnlyTwinsWithoutAnExactOneAreRefused) {
   put("Twin/file.dat", "one");
   put("twin/file.dat", "two");
   EXPECT_EQ(openError(dos("TWIN\\FILE.DAT")), kAccessDenied);
+}
+
+// Access denied and path not found each stand for several causes; the words tell them apart.
+TEST_F(PosixFileSystemTest, EachRefusalCarriesItsCause) {
+  put("mwork/farea.dat", "lower");
+  put("mwork/Farea.dat", "mixed");
+  EXPECT_EQ(openCause(dos("MWORK\\FAREA.DAT")), FailureCause::caseTwins);
+  fs::create_directories(temp.path() / "dir" / "FAREA.DAT");
+  EXPECT_EQ(openCause(dos("DIR\\FAREA.DAT")), FailureCause::isDirectory);
+  fs::create_directories(temp.path() / "loop");
+  fs::create_symlink("FAREA.DAT", temp.path() / "loop" / "FAREA.DAT");
+  EXPECT_EQ(openCause(dos("LOOP\\FAREA.DAT")), FailureCause::linkLoop);
+  fs::create_directories(temp.path() / "nowhere");
+  fs::create_symlink("GONE.DAT", temp.path() / "nowhere" / "FAREA.DAT");
+  const auto created = files.createEmpty(dos("NOWHERE\\FAREA.DAT"));
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error().code, kAccessDenied);
+  EXPECT_EQ(created.error().cause, FailureCause::danglingLink);
+}
+
+// What may be changed is told without opening anything for writing; a directory must take
+// new names. Root may change every file, so the user is nobody.
+TEST_F(PosixFileSystemTest, MayChangeFollowsTheUsersRights) {
+  put("open/FAREA.DAT", "x");
+  put("open/READONLY.DAT", "x");
+  put("shut/FAREA.DAT", "x");
+  file_test::openToEveryone(temp.path());
+  file_test::openToEveryone(temp.path() / "open");
+  fs::permissions(temp.path() / "open" / "FAREA.DAT", fs::perms::all);
+  fs::permissions(temp.path() / "open" / "READONLY.DAT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(temp.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(temp.path() / "shut" / "FAREA.DAT", fs::perms::all);
+  const std::vector<std::string> names = {dos("open\\farea.dat"),    dos("OPEN"),
+                                          dos("open\\READONLY.DAT"), dos("shut"),
+                                          dos("shut\\FAREA.DAT"),    dos("open\\NONE.DAT")};
+  // One bit for each name the user may not change.
+  const auto refused = file_test::runUnprivileged([&] {
+    PosixFileSystem own;
+    int bits = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!own.checkMayChange(names[i]).ok()) bits |= 1 << i;
+    }
+    return bits;
+  });
+  const auto readOnly = file_test::runUnprivileged([&] {
+    const HostStatus status = PosixFileSystem().checkMayChange(names[2]);
+    if (status.ok()) return 0;
+    return status.error().code * 10 + (status.error().cause == FailureCause::permissionDenied);
+  });
+  fs::permissions(temp.path() / "shut", fs::perms::owner_all);  // so it can be cleaned up
+  ASSERT_TRUE(refused && readOnly) << "could not run as an unprivileged user";
+  EXPECT_EQ(*refused, 0b101100) << "the read-only file, the shut directory and the missing name";
+  EXPECT_EQ(*readOnly, kAccessDenied * 10 + 1);
 }
 
 TEST_F(PosixFileSystemTest, MissingFileDirectoryAndFileUsedAsDirectory) {

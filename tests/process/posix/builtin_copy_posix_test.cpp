@@ -56,7 +56,7 @@ class BuiltinCopyOnDiskTest : public ::testing::Test {
     return names;
   }
   void copy(const std::string& from, const std::string& to) {
-    CommandServices services{console, runner, files, std::nullopt};
+    CommandServices services{console, runner, files, std::nullopt, {}};
     runCommand("COPY " + dosName(from) + " " + dosName(to), services);
   }
   std::string row(int number) const { return testing::rowText(console.screen(), number); }
