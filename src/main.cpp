@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "failure/exit_status.h"
+#include "host/console_hold.h"
 #include "host/host.h"
 #include "host/standard_streams.h"
 #include "marker/marking_tool.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The whole run, the host made at its start and gone at its end.
-cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
+cdmark::RunOutcome runMarkingTool(const cdmark::ProgramCommandLine& line) {
   const std::unique_ptr<cdmark::host::Host> host = cdmark::host::makeHost();
   cdmark::Console console(
       {host->terminal(), host->keys(), host->speaker(), host->clock(), host->breakFlag()});
@@ -38,8 +39,9 @@ cdmark::RunOutcome runMarkingTool(const std::vector<std::string>& arguments) {
                                cdmark::FailureContext context = tool.failureContext();
                                context.utf8 = host->terminal().controls().utf8;
                                return context;
-                             }};
-  return cdmark::runProgram(parts, [&] { tool.runWithArguments(arguments); });
+                             },
+                             [&commands] { return commands.notes; }};
+  return cdmark::runProgram(parts, [&] { tool.runWithArguments(line); });
 }
 
 void writeAll(cdmark::host::StandardStream stream, const std::string& text) {
@@ -47,17 +49,18 @@ void writeAll(cdmark::host::StandardStream stream, const std::string& text) {
   cdmark::host::writeStandardStream(stream, text);
 }
 
-int realMain(const std::vector<std::string>& arguments) {
+int realMain(const cdmark::ProgramCommandLine& line) {
   // Asked what it is, the program tells and touches neither the screen nor any file.
-  if (const std::optional<std::string> information = cdmark::informationAskedFor(arguments)) {
+  if (const std::optional<std::string> information = cdmark::informationAskedFor(line.words)) {
     writeAll(cdmark::host::StandardStream::output, *information);
     return cdmark::exit_status::success;
   }
-  const cdmark::RunOutcome outcome = runMarkingTool(arguments);
+  const cdmark::RunOutcome outcome = runMarkingTool(line);
   writeAll(cdmark::host::StandardStream::error, outcome.note);
+  cdmark::host::holdConsoleForReading();
   return outcome.exitStatus;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return realMain(cdmark::programArguments(argc, argv)); }
+int main(int argc, char** argv) { return realMain(cdmark::programCommandLine(argc, argv)); }

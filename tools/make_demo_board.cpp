@@ -14,6 +14,7 @@
 #include "areadb/area_fields.h"
 #include "areadb/area_file.h"
 #include "areadb/area_record.h"
+#include "host/host_words.h"
 #include "host/make_file_system.h"
 
 namespace {
@@ -59,20 +60,29 @@ int makeBoard(const std::string& board) {
   cdmark::AreaFile file(files, board);
   std::int16_t n = 1;
   for (const DemoArea& area : kDemoAreas) writeDemoArea(file, area, n++);
-  std::printf("Made %s/MWORK/FAREA.DAT with %d areas.\n", board.c_str(), n - 1);
+  const char separator = cdmark::host::kShownPathSeparator;
+  std::printf("Made %s%cMWORK%cFAREA.DAT with %d areas.\n", board.c_str(), separator, separator,
+              n - 1);
   return 0;
 }
 
+#ifdef _WIN32
+constexpr const char* kUsage =
+    "usage: make-demo-board BOARD\n"
+    "Makes BOARD\\MWORK\\FAREA.DAT, a sample board of 8 areas for trying cdmark; a database\n"
+    "BOARD already holds is replaced and its backup FAREA.002 removed.\n";
+#else
 constexpr const char* kUsage =
     "usage: make-demo-board BOARD\n"
     "Makes BOARD/MWORK/FAREA.DAT, a sample board of 8 areas for trying cdmark; a database\n"
     "BOARD already holds is replaced and its backup FAREA.002 removed.\n";
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string argument = argc == 2 ? argv[1] : "";
-  if (argument == "--help" || argument == "-h") {
+  if (argument == "--help" || argument == "-h" || argument == "/?") {
     std::fputs(kUsage, stdout);
     return 0;
   }

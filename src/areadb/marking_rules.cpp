@@ -7,7 +7,6 @@
 namespace cdmark::marking_rules {
 namespace {
 
-constexpr std::string_view kInterpreterSyntax = "<>|&^\"%";
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kDelete = 127;
 
@@ -44,12 +43,19 @@ Text copyCommandFor(const Text& basePath) {
                 "\\MWORK\\FAREA.002");
 }
 
-CommandRefusal externalCommandRefusal(const Text& basePath) {
+CommandRefusal externalCommandRefusal(const Text& basePath, std::string_view syntax) {
   if (copyCommandFor(basePath).size() > kExternalCommandLimit) return CommandRefusal::tooLong;
-  if (basePath.find_first_of(kInterpreterSyntax) != Text::npos)
-    return CommandRefusal::interpreterSyntax;
+  if (basePath.find_first_of(syntax) != Text::npos) return CommandRefusal::interpreterSyntax;
   if (holdsControlByte(basePath)) return CommandRefusal::controlByte;
   return CommandRefusal::none;
+}
+
+CopyDecision copyDecisionFor(const Text& basePath, bool comspecSet, bool systemSetsComspec,
+                             std::string_view syntax) {
+  if (!comspecSet) return {CopyRoute::builtinCopy, CommandRefusal::none};
+  const CommandRefusal unfit = externalCommandRefusal(basePath, syntax);
+  if (unfit == CommandRefusal::none) return {CopyRoute::outsideInterpreter, unfit};
+  return {systemSetsComspec ? CopyRoute::builtinCopy : CopyRoute::refused, unfit};
 }
 
 }  // namespace cdmark::marking_rules

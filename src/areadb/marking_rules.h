@@ -12,6 +12,7 @@
 #include "areadb/area_record.h"
 #include "console/text.h"
 #include "failure/failure_codes.h"
+#include "host/interpreter_traits.h"
 
 namespace cdmark::marking_rules {
 
@@ -50,13 +51,30 @@ Text copyCommandFor(const Text& basePath);
 // An outside interpreter is given at most 124 characters and reads its own syntax into the
 // text: a copy command that would be cut, or a base path holding a character the interpreter
 // treats as syntax or a control byte (below 32, or 127: a line feed ends the interpreter's
-// command early, other control bytes are read by it or by the terminal it writes to), is
-// refused with failure 64 before anything runs. The built-in COPY takes the command whole.
+// command early, other control bytes are read by it or by the terminal it writes to), is never
+// handed to it. The built-in COPY takes the command whole and reads no syntax into it.
 inline constexpr std::size_t kExternalCommandLimit = 124;
 inline constexpr FailureCode kCommandRefusalFailure = FailureCode::badFileName;
 
 enum class CommandRefusal { none, tooLong, interpreterSyntax, controlByte };
 
-CommandRefusal externalCommandRefusal(const Text& basePath);
+// `syntax`: the characters the interpreter reads as its own syntax.
+CommandRefusal externalCommandRefusal(const Text& basePath,
+                                      std::string_view syntax = host::kInterpreterSyntax);
+
+// Who makes the backup. Without COMSPEC the built-in COPY does. With it, the interpreter it
+// names does when the command is whole and safe for it; when not, a host where COMSPEC is set
+// only on purpose refuses the run with failure 64 before anything runs, and a host that sets
+// it for every program (Windows) has the built-in COPY make the backup instead, and says so.
+enum class CopyRoute { outsideInterpreter, builtinCopy, refused };
+
+struct CopyDecision {
+  CopyRoute route = CopyRoute::builtinCopy;
+  CommandRefusal unfitForInterpreter = CommandRefusal::none;  // why not the interpreter
+};
+
+CopyDecision copyDecisionFor(const Text& basePath, bool comspecSet,
+                             bool systemSetsComspec = host::kSystemSetsComspec,
+                             std::string_view syntax = host::kInterpreterSyntax);
 
 }  // namespace cdmark::marking_rules

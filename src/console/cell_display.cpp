@@ -1,5 +1,7 @@
 #include "console/cell_display.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 namespace cdmark {
@@ -17,6 +19,25 @@ void CellDisplay::flush(const ScreenModel& screen) { placeCursor(screen); }
 void CellDisplay::showCursor(const ScreenModel& screen) { placeCursor(screen); }
 
 void CellDisplay::finish(const ScreenModel& screen) { placeCursor(screen); }
+
+void CellDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
+  run_.clear();
+  hideCursor();
+  cells_.clear();
+  const int columns = std::min(screen.columns(), terminalSize.columns);
+  const int rows = std::min(screen.rows(), terminalSize.rows);
+  for (int row = 1; row <= rows; ++row) {
+    // The blanks at a row's end are already there: the window was just cleared.
+    int last = columns;
+    while (last > 0 && screen.cell(last, row).byte == kBlank) --last;
+    std::u16string glyphs;
+    for (int column = 1; column <= last; ++column) {
+      glyphs.push_back(static_cast<char16_t>(glyphFor(screen.cell(column, row).byte)));
+    }
+    if (!glyphs.empty()) cells_.writeGlyphs(1, row, glyphs);
+  }
+  placeCursor(screen);
+}
 
 void CellDisplay::apply(const ScreenChanges& changes, const ScreenChange& change) {
   switch (change.kind) {
@@ -47,10 +68,7 @@ void CellDisplay::addText(const ScreenChange& change, std::string_view text) {
     runColumn_ = change.column;
     runRow_ = change.row;
   }
-  if (!cursorHidden_) {
-    cells_.setCursorVisible(false);
-    cursorHidden_ = true;
-  }
+  hideCursor();
   // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
   for (const char byte : text) {
     run_.push_back(static_cast<char16_t>(glyphFor(static_cast<std::uint8_t>(byte))));
@@ -61,6 +79,12 @@ void CellDisplay::writeRun() {
   if (run_.empty()) return;
   cells_.writeGlyphs(runColumn_, runRow_, run_);
   run_.clear();
+}
+
+void CellDisplay::hideCursor() {
+  if (cursorHidden_) return;
+  cells_.setCursorVisible(false);
+  cursorHidden_ = true;
 }
 
 void CellDisplay::placeCursor(const ScreenModel& screen) {

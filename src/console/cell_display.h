@@ -20,12 +20,16 @@ class CellDisplay : public ScreenDisplay {
   void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
+  // The window's cells cleared and every row of the model written again, cut to the window's
+  // new size; the cursor where the model's stands.
+  void repaint(const ScreenModel& screen, host::ScreenSize terminalSize) override;
 
  private:
   void apply(const ScreenChanges& changes, const ScreenChange& change);
   void addText(const ScreenChange& change, std::string_view text);
   void writeRun();
   void placeCursor(const ScreenModel& screen);
+  void hideCursor();
 
   host::ConsoleCells& cells_;
   // Glyphs of neighbouring cells on one row, not yet written.

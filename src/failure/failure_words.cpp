@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "failure/escaped_text.h"
+#include "host/host_words.h"
 
 namespace cdmark {
 namespace {
@@ -153,11 +154,15 @@ std::string withFileNamed(std::string_view reason, std::string_view file) {
   return text;
 }
 
-// The host's spelling of a file below the base path, as the user typed the base path.
+// The host's spelling of a file below the base path, as the user typed the base path, the
+// names below it apart by the host's own separator.
 std::string belowBase(const std::string& basePath, std::string_view rest) {
   std::string name = basePath;
-  if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-  return name + std::string(rest);
+  if (!name.empty() && name.back() != '/' && name.back() != '\\') {
+    name += host::kShownPathSeparator;
+  }
+  for (const char c : rest) name += c == '/' ? host::kShownPathSeparator : c;
+  return name;
 }
 
 // The checks of what the copy made, where what the interpreter said of it tells why. Before the

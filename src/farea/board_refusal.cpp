@@ -79,10 +79,14 @@ std::optional<Refusal> areaCountRefusal(std::int64_t areaCount) {
 
 namespace {
 
+// Only where cdmark refuses the command; where it copies with its built-in COPY instead, the
+// run goes on.
 std::optional<Refusal> externalCommandRefusal(const Text& basePath) {
   using marking_rules::CommandRefusal;
   const int commandFailure = codeOf(marking_rules::kCommandRefusalFailure);
-  switch (marking_rules::externalCommandRefusal(basePath)) {
+  const marking_rules::CopyDecision copy = marking_rules::copyDecisionFor(basePath, true);
+  if (copy.route != marking_rules::CopyRoute::refused) return std::nullopt;
+  switch (copy.unfitForInterpreter) {
     case CommandRefusal::tooLong:
       return Refusal{RefusalReason::copyCommandTooLong, commandFailure};
     case CommandRefusal::interpreterSyntax:

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "marker/command_line.h"
 #include "failure/pending_failure.h"
+#include "marker/command_line.h"
 
 namespace cdmark::farea {
 namespace {
@@ -31,7 +31,9 @@ const CommandShape* shapeOf(std::string_view word) {
   return nullptr;
 }
 
-bool isHelp(std::string_view word) { return word == "--help" || word == "-h" || word == "help"; }
+bool isHelp(std::string_view word) {
+  return word == "--help" || word == "-h" || word == "help" || word == "/?";
+}
 
 }  // namespace
 

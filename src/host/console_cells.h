@@ -1,7 +1,8 @@
 #pragma once
 // A screen made of cells the host writes directly (the Windows console), rather than a stream
 // of control sequences. Columns and rows count from 1 within the visible window; glyphs come as
-// UTF-16, one unit per cell, always drawn light grey on black.
+// UTF-16, one unit per cell, always drawn light grey on black. A window made smaller than the
+// screen shows what fits: cells beyond its edges are not drawn, and never wrap.
 
 #include <string_view>
 

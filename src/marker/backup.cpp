@@ -50,11 +50,10 @@ bool sameBytes(host::FileSystem& files, const host::FileGuard& database,
 
 }  // namespace
 
-void refuseUnsafeExternalCommand(const Text& basePath) {
+void refuseUnfitExternalCommand(marking_rules::CommandRefusal unfit) {
   using marking_rules::CommandRefusal;
-  switch (marking_rules::externalCommandRefusal(basePath)) {
-    case CommandRefusal::none:
-      return;
+  switch (unfit) {
+    case CommandRefusal::none:  // never asked for a command that is fit: taken as too long
     case CommandRefusal::tooLong:
       raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandLength);
     case CommandRefusal::interpreterSyntax:
@@ -63,6 +62,31 @@ void refuseUnsafeExternalCommand(const Text& basePath) {
       break;
   }
   raiseFailure(marking_rules::kCommandRefusalFailure, FailureLocation::copyCommandControlByte);
+}
+
+std::string builtinCopyNote(marking_rules::CommandRefusal unfit, const std::string& interpreter) {
+  using marking_rules::CommandRefusal;
+  std::string why;
+  switch (unfit) {
+    case CommandRefusal::tooLong:
+    case CommandRefusal::none:
+      why = "the copy command would be longer than the " +
+            std::to_string(marking_rules::kExternalCommandLimit) +
+            " characters the interpreter takes";
+      break;
+    case CommandRefusal::interpreterSyntax:
+      why = "the base path holds a character the interpreter reads as its own syntax (one of ";
+      for (const char c : host::kInterpreterSyntax) (why += c) += ' ';
+      why.back() = ')';
+      break;
+    case CommandRefusal::controlByte:
+      why =
+          "the base path holds a control character, which would end or bend the "
+          "interpreter's command line";
+      break;
+  }
+  return "cdmark: the backup is copied by the built-in COPY, not by " + interpreter + ": " + why +
+         "\n";
 }
 
 // No FAREA.002 yet, or one this program may not open, is nothing to refuse: the copy makes

@@ -4,15 +4,21 @@
 // that the copy is whole before the first record is touched.
 
 #include <cstdint>
+#include <string>
 
+#include "areadb/marking_rules.h"
 #include "console/text.h"
 #include "host/file_system.h"
 
 namespace cdmark {
 
-// Ends the run with failure 64 when the base path's copy command is one the marking rules will
-// not hand an outside interpreter.
-void refuseUnsafeExternalCommand(const Text& basePath);
+// Ends the run with failure 64, at the place that names why the copy command is unfit for the
+// outside interpreter.
+[[noreturn]] void refuseUnfitExternalCommand(marking_rules::CommandRefusal unfit);
+
+// The line for standard error when the built-in COPY makes the backup in place of `interpreter`,
+// with its line end.
+std::string builtinCopyNote(marking_rules::CommandRefusal unfit, const std::string& interpreter);
 
 // A FAREA.002 that is FAREA.DAT itself under another name (a hard or symbolic link) would be
 // copied onto the database: the run ends with failure 75 before the copy runs.

@@ -21,8 +21,13 @@ constexpr const char* kInvalidParameter = "Invalid command line parameter!";
   endProgram(exit_status::rejectedCommandLine, std::move(note));
 }
 
-bool firstOfSeveralHoldsBlank(const std::vector<std::string>& arguments) {
-  return arguments.size() >= 2 && marking_rules::holdsBlank(arguments.front());
+// Where the shell has split the line, a single argument may be the whole tail handed over as
+// one word, and is split as usual; where the tail is there as typed, a first word that holds a
+// blank can only be a path the user quoted.
+bool quotedBasePathHoldsBlank(const ProgramCommandLine& line) {
+  if (line.words.empty()) return false;
+  const bool blankInFirst = marking_rules::holdsBlank(line.words.front());
+  return line.typedTail ? blankInFirst : blankInFirst && line.words.size() >= 2;
 }
 
 }  // namespace
@@ -47,12 +52,12 @@ CommandLine acceptCommandLine(Console& console, const Text& tail) {
   return line;
 }
 
-CommandLine acceptCommandArguments(Console& console, const std::vector<std::string>& arguments) {
-  if (firstOfSeveralHoldsBlank(arguments)) {
+CommandLine acceptCommandArguments(Console& console, const ProgramCommandLine& line) {
+  if (quotedBasePathHoldsBlank(line)) {
     rejectCommandLine(console, kInvalidParameter,
                       "cdmark: a base path cannot hold a blank\n" + usageLine());
   }
-  return acceptCommandLine(console, commandTail(arguments));
+  return acceptCommandLine(console, commandTail(line));
 }
 
 }  // namespace cdmark

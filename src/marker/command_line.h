@@ -7,11 +7,12 @@
 
 #include "console/console.h"
 #include "console/text.h"
+#include "process/program_arguments.h"
 
 namespace cdmark {
 
 struct CommandLine {
-  Text basePath;            // the tail before its first blank, exactly as typed
+  Text basePath;              // the tail before its first blank, exactly as typed
   std::int16_t cdNumber = 0;  // 1 to 9999
 };
 
@@ -22,10 +23,11 @@ inline constexpr std::int16_t kHighestCdNumber = 9999;
 // the run here with its message (exit status 2) before any file is touched.
 CommandLine acceptCommandLine(Console& console, const Text& tail);
 
-// The same for the program's arguments, taken into one tail as DOS would hand it over. Two or
-// more arguments of which the first holds a blank are refused like an empty tail: the split at
-// the first blank would cut the base path the user quoted. A single argument holding the whole
-// tail is split as usual.
-CommandLine acceptCommandArguments(Console& console, const std::vector<std::string>& arguments);
+// The same for the program's command line: the tail as typed where the host keeps it, else the
+// arguments taken into one tail as DOS would hand it over. A base path the user quoted because
+// it holds a blank is refused like an empty tail, since the split at the first blank would cut
+// it: the first of two or more arguments holding a blank, or, with the tail as typed, a first
+// word holding one. A single argument holding the whole tail is split as usual.
+CommandLine acceptCommandArguments(Console& console, const ProgramCommandLine& line);
 
 }  // namespace cdmark

@@ -7,15 +7,24 @@
 namespace cdmark {
 namespace {
 
+using marking_rules::CopyRoute;
+
 void backUpDatabase(const MarkingJob& job, Console& console, CommandServices& commands) {
   const Text copyCommand = marking_rules::copyCommandFor(job.basePath);
-  if (commands.comspec) refuseUnsafeExternalCommand(job.basePath);
+  const marking_rules::CopyDecision copy =
+      marking_rules::copyDecisionFor(job.basePath, commands.comspec.has_value());
+  if (copy.route == CopyRoute::refused) refuseUnfitExternalCommand(copy.unfitForInterpreter);
   refuseBackupOntoDatabase(commands.fileSystem, job.basePath);
 
   console.endLine();
   console.printText("Backing up FAREA.DAT to FAREA.002...please wait...");
   console.endLine();
-  runCommand(copyCommand, commands);
+  if (copy.route == CopyRoute::builtinCopy && commands.comspec) {
+    commands.notes += builtinCopyNote(copy.unfitForInterpreter, *commands.comspec);
+    runWithBuiltinInterpreter(copyCommand, commands);
+  } else {
+    runCommand(copyCommand, commands);
+  }
   // Back where the command's output began, so the first area's line lands one row below it.
   console.endLine();
   // No record changes unless the backup is there and whole.

@@ -8,10 +8,18 @@ namespace cdmark {
 MarkingTool::MarkingTool(Console& console, CommandServices& commands)
     : console_(console), commands_(commands) {}
 
-void MarkingTool::runWithArguments(const std::vector<std::string>& arguments) {
+void MarkingTool::runWithArguments(const ProgramCommandLine& line) {
   // Cleared first: a tail too long to take fails with the report on a clean screen.
   console_.clearScreen();
-  markFor(acceptCommandArguments(console_, arguments));
+  const CommandLine accepted = acceptCommandArguments(console_, line);
+  // Typed as the tail is taken, quotes are part of the base path; a Windows user may well have
+  // put them round a path out of habit, and the name then opens nothing.
+  if (line.typedTail && accepted.basePath.find('"') != Text::npos) {
+    commands_.notes +=
+        "cdmark: the quotes are part of the base path as typed; a base path holds no blank, so "
+        "type it without them\n";
+  }
+  markFor(accepted);
 }
 
 void MarkingTool::run(const Text& commandTail) {

@@ -7,8 +7,8 @@
 
 #include "areadb/area_file.h"
 #include "console/console.h"
-#include "marker/command_line.h"
 #include "failure/failure_words.h"
+#include "marker/command_line.h"
 #include "process/run_command.h"
 
 namespace cdmark {
@@ -18,9 +18,9 @@ class MarkingTool {
   MarkingTool(Console& console, CommandServices& commands);
 
   // Ends through endProgram or the failure report; returns only after the last area.
-  // The program's arguments (without its name) are taken as the command tail once the screen
+  // The program's command line (without its name) is taken as the command tail once the screen
   // has been cleared.
-  void runWithArguments(const std::vector<std::string>& arguments);
+  void runWithArguments(const ProgramCommandLine& line);
   // The same for a tail already taken.
   void run(const Text& commandTail);
   // What a failure report's words may name: the base path once the command line has passed,

@@ -68,9 +68,11 @@ RunOutcome reportFailure(ProgramParts& parts, Failure failure) {
   return {static_cast<int>(failure.code), std::move(note)};
 }
 
-}  // namespace
+std::string notesOf(const ProgramParts& parts) {
+  return parts.notes ? parts.notes() : std::string();
+}
 
-RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
+RunOutcome endedRun(ProgramParts& parts, const std::function<void()>& body) {
   if (const std::optional<const char*> message = failedStartupCheck()) {
     std::cout << *message << std::flush;
     return {exit_status::success, {}};
@@ -89,6 +91,14 @@ RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
     failure = Failure{FailureCode::notEnoughMemory, FailureLocation::outOfMemory};
   }
   return reportFailure(parts, *failure);
+}
+
+}  // namespace
+
+RunOutcome runProgram(ProgramParts& parts, const std::function<void()>& body) {
+  RunOutcome outcome = endedRun(parts, body);
+  outcome.note = notesOf(parts) + outcome.note;
+  return outcome;
 }
 
 }  // namespace cdmark

@@ -17,6 +17,8 @@ struct ProgramParts {
   // What the run knows of its files when a failure ends it, so that the words for the failure
   // can name the file or directory concerned. Empty: nothing known.
   std::function<FailureContext()> failureContext = nullptr;
+  // What the run has to tell on standard error whatever way it ends, before the end's own note.
+  std::function<std::string()> notes = nullptr;
 };
 
 struct RunOutcome {

@@ -33,21 +33,21 @@ void runExternal(const Text& command, CommandServices& services, const std::stri
   }
 }
 
+}  // namespace
+
 // The built-in interpreter writes at the cursor like an external one would; afterwards the
 // program's own output goes on from where it stood, over what the command printed.
-void runBuiltin(const Text& command, CommandServices& services) {
+void runWithBuiltinInterpreter(const Text& command, CommandServices& services) {
   const OutputPosition saved = services.console.outputPosition();
   services.interpreterSaid = runBuiltinCommand(command, services.console, services.fileSystem);
   services.console.restoreOutputPosition(saved);
 }
 
-}  // namespace
-
 void runCommand(const Text& command, CommandServices& services) {
   if (services.comspec) {
     runExternal(command, services, *services.comspec);
   } else {
-    runBuiltin(command, services);
+    runWithBuiltinInterpreter(command, services);
   }
 }
 

@@ -25,6 +25,9 @@ struct CommandServices {
   // after a copy that worked, and always for an outside interpreter, whose words only its
   // screen output holds.
   Text interpreterSaid;
+  // What standard error is told, once the terminal is handed back, of how a command was run
+  // when that was not as COMSPEC says; each line ended.
+  std::string notes = {};
 };
 
 // The most of a command that an external interpreter is given.
@@ -32,5 +35,9 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 
 // An interpreter that cannot be started fails the run with the code its refusal maps to.
 void runCommand(const Text& command, CommandServices& services);
+
+// The program's own interpreter, whatever COMSPEC says: for a command an outside interpreter
+// cannot be handed whole and safe.
+void runWithBuiltinInterpreter(const Text& command, CommandServices& services);
 
 }  // namespace cdmark

@@ -8,6 +8,26 @@ namespace cdmark {
 
 std::string usageLine() { return "usage: cdmark BASEPATH CDNUMBER"; }
 
+#ifdef _WIN32
+// The words a Windows user meets: backslashes, the console, %ERRORLEVEL%, Ctrl+Break.
+std::string usageText() {
+  return usageLine() +
+         "\n"
+         "Marks every eligible file area of BASEPATH\\MWORK\\FAREA.DAT as offline on CD\n"
+         "CDNUMBER (1 to 9999), after backing the database up to FAREA.002.\n"
+         "BASEPATH cannot hold a blank. When some area already carries CDNUMBER, cdmark\n"
+         "asks \"Continue [Y/N]\"; when standard input is not a console, its first line\n"
+         "answers.\n"
+         "\n"
+         "Exit status (%ERRORLEVEL%): 0 the areas were marked; 1 the answer was no,\n"
+         "nothing changed; 2 the command line was refused; 130 broken off (Ctrl+Break,\n"
+         "or the console window closed); any other number is the code of the failure\n"
+         "report (\"Error 76 at pgm-ctr: 203\").\n"
+         "\n"
+         "  cdmark /?         this text\n"
+         "  cdmark --version  the version\n";
+}
+#else
 std::string usageText() {
   return usageLine() +
          "\n"
@@ -24,12 +44,14 @@ std::string usageText() {
          "  cdmark --help     this text\n"
          "  cdmark --version  the version\n";
 }
+#endif
 
 std::string versionText() { return std::string("cdmark ") + CDMARK_VERSION + "\n"; }
 
 std::optional<std::string> informationAskedFor(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return std::nullopt;
-  if (arguments.front() == "--help") return usageText();
+  // "/?" is where a Windows user starts, and names no board anywhere.
+  if (arguments.front() == "--help" || arguments.front() == "/?") return usageText();
   if (arguments.front() == "--version") return versionText();
   return std::nullopt;
 }

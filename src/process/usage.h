@@ -1,6 +1,7 @@
 #pragma once
-// What cdmark tells about itself: the usage and the version, asked for with --help or
-// --version as the only argument, and the usage line after a refused command line.
+// What cdmark tells about itself: the usage and the version, asked for with --help (or /?) or
+// --version as the only argument, and the usage line after a refused command line. The usage
+// speaks the host's words: its path separator, its break keys.
 
 #include <optional>
 #include <string>

@@ -94,6 +94,57 @@ INSTANTIATE_TEST_SUITE_P(
         BaseCase{"byte 128 and above are no control", "C:\\B\x80\xffS", CommandRefusal::none}),
     case_names::whatOf<BaseCase>);
 
+// cmd.exe reads more into a COPY command than the DOS interpreter does.
+constexpr std::string_view kCmdSyntax = "<>|&^\"%+/,;=!()";
+
+TEST(CommandRefusalTest, CmdsOwnSyntaxIsNeverHandedToIt) {
+  for (const char* basePath : {"C:\\B+S", "C:/BBS", "C:\\B,S", "C:\\B;S", "C:\\B=S", "C:\\B!S!",
+                               "C:\\B(1)", "C:\\B&S", "%TEMP%"}) {
+    EXPECT_EQ(externalCommandRefusal(basePath, kCmdSyntax), CommandRefusal::interpreterSyntax)
+        << basePath;
+  }
+  EXPECT_EQ(externalCommandRefusal("C:\\BBS.1\\FILES-2_x", kCmdSyntax), CommandRefusal::none);
+}
+
+struct CopyDecisionCase {
+  const char* what;
+  std::string basePath;
+  bool comspecSet;
+  bool systemSetsComspec;
+  CopyRoute route;
+  CommandRefusal unfit;
+};
+
+void PrintTo(const CopyDecisionCase& c, std::ostream* out) { *out << c.what; }
+
+class CopyDecisionTest : public ::testing::TestWithParam<CopyDecisionCase> {};
+
+TEST_P(CopyDecisionTest, NamesWhoMakesTheBackup) {
+  const CopyDecisionCase& c = GetParam();
+  const CopyDecision decision =
+      copyDecisionFor(c.basePath, c.comspecSet, c.systemSetsComspec, kCmdSyntax);
+  EXPECT_EQ(decision.route, c.route);
+  EXPECT_EQ(decision.unfitForInterpreter, c.unfit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, CopyDecisionTest,
+    ::testing::Values(CopyDecisionCase{"no interpreter named", std::string(60, 'B'), false, false,
+                                       CopyRoute::builtinCopy, CommandRefusal::none},
+                      CopyDecisionCase{"fit for the interpreter", "C:\\BBS", true, true,
+                                       CopyRoute::outsideInterpreter, CommandRefusal::none},
+                      CopyDecisionCase{"too long where COMSPEC is chosen", std::string(44, 'B'),
+                                       true, false, CopyRoute::refused, CommandRefusal::tooLong},
+                      CopyDecisionCase{"too long where the system sets it", std::string(44, 'B'),
+                                       true, true, CopyRoute::builtinCopy, CommandRefusal::tooLong},
+                      CopyDecisionCase{"syntax where COMSPEC is chosen", "C:\\B&S", true, false,
+                                       CopyRoute::refused, CommandRefusal::interpreterSyntax},
+                      CopyDecisionCase{"syntax where the system sets it", "C:\\B&S", true, true,
+                                       CopyRoute::builtinCopy, CommandRefusal::interpreterSyntax},
+                      CopyDecisionCase{"control byte where the system sets it", "C:\\B\tS", true,
+                                       true, CopyRoute::builtinCopy, CommandRefusal::controlByte}),
+    case_names::whatOf<CopyDecisionCase>);
+
 TEST(CopyCommandTest, CopiesTheDatabaseBesideItselfWithTheBaseAsTyped) {
   EXPECT_EQ(copyCommandFor("c:\\bbs"), "COPY c:\\bbs\\MWORK\\FAREA.DAT c:\\bbs\\MWORK\\FAREA.002");
 }

@@ -15,6 +15,7 @@
 namespace cdmark {
 namespace {
 
+using testing::endLineShown;
 using testing::nothingBefore;
 using testing::printShown;
 using testing::showChanges;
@@ -149,6 +150,28 @@ TEST_F(CellDisplayTest, ARunAcrossTwoOperationsIsTwoWrites) {
   printShown(screen, display, "cd");
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 ab", "cursor 3,1", "show",
                                                    "hide", "write 3,1 cd", "cursor 5,1", "show"}));
+}
+
+// A resize paints the whole model again from its cells, cut to the window's new size: nothing
+// wraps, blanks at a row's end cost no write, and the cursor is where the model's stands.
+TEST_F(CellDisplayTest, ARepaintWritesTheModelCutToTheWindowsSize) {
+  printShown(screen, display, "abcdefgh");
+  endLineShown(screen, display);
+  printShown(screen, display, "xy");
+  cells.calls.clear();
+  display.repaint(screen, {3, 2});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "clear", "write 1,1 abc",
+                                                   "write 1,2 fgh", "cursor 3,3", "show"}));
+  cells.calls.clear();
+  display.repaint(screen, {80, 25});
+  EXPECT_EQ(cells.calls,
+            (std::vector<std::string>{"hide", "clear", "write 1,1 abcde", "write 1,2 fgh",
+                                      "write 1,3 xy", "cursor 3,3", "show"}));
+}
+
+TEST_F(CellDisplayTest, ARepaintOfABlankScreenOnlyClears) {
+  display.repaint(screen, {5, 3});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "clear", "cursor 1,1", "show"}));
 }
 
 }  // namespace

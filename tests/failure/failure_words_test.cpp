@@ -7,8 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_words.h"
+
 namespace cdmark {
 namespace {
+
+// The lines below are written with "/" between the names under the board; each host shows its
+// own separator there.
+std::string shownOnThisHost(std::string line) {
+  for (const std::string_view name : {"/MWORK", "MWORK/FAREA"}) {
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      line[at + name.find('/')] = host::kShownPathSeparator;
+    }
+  }
+  return line;
+}
 
 struct SummaryCase {
   std::string name;
@@ -110,7 +123,10 @@ class FailureSummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(FailureSummaryTest, SaysTheFailureInWordsAndNamesWhatItConcerns) {
   const SummaryCase& c = GetParam();
-  EXPECT_EQ(failureSummaryLine("cdmark", Failure{c.code, c.location, c.cause}, c.context), c.line);
+  // A separator the user typed at the end of the base path stays as typed.
+  const bool typedSeparator = c.context.basePath.ends_with('/');
+  EXPECT_EQ(failureSummaryLine("cdmark", Failure{c.code, c.location, c.cause}, c.context),
+            typedSeparator ? c.line : shownOnThisHost(c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailureSummaryTest, testing::ValuesIn(summaryCases()),

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/interpreter_traits.h"
 #include "support/case_names.h"
 
 namespace cdmark::farea {
@@ -32,6 +33,17 @@ TEST_P(BoardRefusalTest, FollowsTheRulesInTheOrderOfTheRun) {
   const std::optional<Refusal> found =
       boardRefusal(GetParam().basePath, GetParam().areaCount, GetParam().comspecSet,
                    GetParam().backupIsDatabase);
+  // Where the system sets COMSPEC for every program (Windows), its being set refuses nothing:
+  // the built-in COPY takes what the interpreter could not.
+  if (host::kSystemSetsComspec && GetParam().comspecSet) {
+    const std::optional<Refusal> without =
+        boardRefusal(GetParam().basePath, GetParam().areaCount, false, GetParam().backupIsDatabase);
+    ASSERT_EQ(found.has_value(), without.has_value());
+    if (found) {
+      EXPECT_EQ(found->reason, without->reason);
+    }
+    return;
+  }
   ASSERT_EQ(found.has_value(), GetParam().reason.has_value());
   if (!found) return;
   EXPECT_EQ(found->reason, *GetParam().reason);

@@ -10,6 +10,7 @@
 
 #include "farea/farea_board.h"
 #include "farea/json_value.h"
+#include "host/interpreter_traits.h"
 
 namespace cdmark::farea_test {
 namespace {
@@ -229,6 +230,11 @@ TEST(FareaListRefusedBoardTest, AnOutsideInterpreterRefusesOnlyWhenComspecIsSet)
   EXPECT_NE(runFareaWords({"list", board.base()}, true, false).out.find("would be marked"),
             std::string::npos);
   const FareaResult refused = runFareaWords({"list", board.base()}, true, true);
+  if (host::kSystemSetsComspec) {
+    // The system sets COMSPEC for every program, and the built-in COPY takes this board.
+    EXPECT_NE(refused.out.find("would be marked"), std::string::npos) << refused.out;
+    return;
+  }
   EXPECT_NE(refused.out.find("cdmark would stop with Error 64 before the backup"),
             std::string::npos)
       << refused.out;

@@ -12,6 +12,7 @@
 #include "farea/farea_board.h"
 #include "farea/farea_program.h"
 #include "farea/json_value.h"
+#include "host/interpreter_traits.h"
 #include "support/case_names.h"
 
 namespace cdmark::farea_test {
@@ -167,6 +168,9 @@ class FareaPlanRefusalTest : public ::testing::TestWithParam<RefusedBoard> {
 #ifdef _WIN32
     if (GetParam().needsCaseTwinsOrSymlinks) GTEST_SKIP() << "Windows cannot lay this board";
 #endif
+    if (GetParam().comspecSet && host::kSystemSetsComspec) {
+      GTEST_SKIP() << "this host copies the board with the built-in COPY instead";
+    }
     GetParam().lay(board);
   }
 
@@ -257,6 +261,11 @@ TEST(FareaPlanBoardTest, AMissingDatabaseIsCreatedBeforeTheBackupIsRefused) {
   TestBoard board(refused_boards::kLongName);
   std::filesystem::create_directories(board.mwork());
   const FareaResult text = runFareaWords({"plan", board.base(), "7"}, true, true);
+  if (host::kSystemSetsComspec) {
+    // The built-in COPY backs this board up: nothing is refused.
+    EXPECT_EQ(text.out.find("Error 64"), std::string::npos) << text.out;
+    return;
+  }
   EXPECT_NE(text.out.find("cdmark would create an empty FAREA.DAT and mark nothing.\nThen cdmark "
                           "would stop with Error 64 before the backup"),
             std::string::npos)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/interpreter_traits.h"
 #include "support/case_names.h"
 #include "support/marking_run_fixture.h"
 
@@ -31,6 +32,24 @@ class ExternalInterpreterTest : public MarkingRunTest {
     }
     ADD_FAILURE() << "no report \"" << report << "\" on the screen";
     return false;
+  }
+
+  // A copy command unfit for the outside interpreter never reaches it. Where COMSPEC is set on
+  // purpose the run is refused with 64 before anything changes; where the system sets it for
+  // every program (Windows), the built-in COPY makes the backup and the run goes on.
+  void expectKeptFromTheInterpreter(const std::string& base, const std::string& tail) {
+    const std::string database = base + "\\MWORK\\FAREA.DAT";
+    const std::vector<std::uint8_t> before =
+        files.hasFile(database) ? files.fileBytes(database) : std::vector<std::uint8_t>{};
+    if (host::kSystemSetsComspec) {
+      EXPECT_EQ(run(tail), 0);
+      EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.002"), before);
+    } else {
+      EXPECT_TRUE(failedWith(64, tail));
+      EXPECT_EQ(files.hasFile(database) ? files.fileBytes(database) : std::vector<std::uint8_t>{},
+                before);
+    }
+    EXPECT_TRUE(runner.runs.empty());
   }
 
   std::vector<std::uint8_t> original;
@@ -90,8 +109,7 @@ TEST_F(ExternalInterpreterTest, BackupWithOneByteChangedEndsWith61) {
 TEST_F(ExternalInterpreterTest, CommandLongerThanTheInterpreterTakesIsRefusedBeforeItRuns) {
   const std::string base(44, 'B');  // 38 + 2 x 44 = 126 characters
   files.addDirectory(base + "\\MWORK");
-  EXPECT_TRUE(failedWith(64, base + " 2"));
-  EXPECT_TRUE(runner.runs.empty());
+  expectKeptFromTheInterpreter(base, base + " 2");
 }
 
 TEST_F(ExternalInterpreterTest, CommandOfExactly124CharactersRuns) {
@@ -111,8 +129,7 @@ class InterpreterSyntaxTest : public ExternalInterpreterTest,
 TEST_P(InterpreterSyntaxTest, BasePathWithInterpreterSyntaxIsRefusedBeforeItRuns) {
   const std::string base = std::string("C:\\B") + GetParam() + "S";
   files.addDirectory(base + "\\MWORK");
-  EXPECT_TRUE(failedWith(64, base + " 2"));
-  EXPECT_TRUE(runner.runs.empty());
+  expectKeptFromTheInterpreter(base, base + " 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, InterpreterSyntaxTest,
@@ -159,9 +176,7 @@ TEST_P(ControlByteTest, BasePathWithAControlByteIsRefusedBeforeTheInterpreterRun
   const std::string base = std::string("C:\\B") + GetParam() + "S";
   files.addDirectory(base + "\\MWORK");
   files.setFile(base + "\\MWORK\\FAREA.DAT", original);
-  EXPECT_TRUE(failedWith(64, base + " 2"));
-  EXPECT_TRUE(runner.runs.empty());
-  EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"), original);
+  expectKeptFromTheInterpreter(base, base + " 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, ControlByteTest,

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "areadb/marking_rules.h"
 #include "failure/exit_status.h"
+#include "host/interpreter_traits.h"
 #include "support/case_names.h"
 #include "support/marking_run_fixture.h"
 
@@ -36,6 +39,109 @@ TEST_F(MarkingRunTest, TwoAreasWithoutWarningShowTheTranscriptAndMarkBoth) {
                                                 markedRecord(areaRecord(kEligible, 5), 12)}));
   EXPECT_EQ(files.fileBytes(kBackup), joined({areaRecord(kEligible, 0), areaRecord(kEligible, 5)}));
   EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+// The command line as the host gives it: the tail as typed where there is one (Windows), else
+// the arguments joined. A base path quoted because it holds a blank is refused as on Linux.
+struct CommandLineCase {
+  const char* name;
+  ProgramCommandLine line;
+  int exitStatus;
+  const char* firstRow;
+  const char* note;  // what standard error gets, without its line end
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineRunTest : public MarkingRunTest,
+                           public ::testing::WithParamInterface<CommandLineCase> {};
+
+constexpr char kBlankRefused[] =
+    "cdmark: a base path cannot hold a blank\nusage: cdmark BASEPATH CDNUMBER";
+
+TEST_P(CommandLineRunTest, EndsAsTheTailSays) {
+  const CommandLineCase& c = GetParam();
+  setAreas({areaRecord(kEligible, 0)});
+  const RunOutcome outcome = runCommandLine(c.line);
+  EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+  EXPECT_EQ(row(1), c.firstRow);
+  if (c.note[0] == '\0') {
+    EXPECT_EQ(outcome.note, "");
+  } else {
+    EXPECT_EQ(outcome.note.rfind(std::string(c.note) + "\n", 0), 0u) << outcome.note;
+  }
+  if (c.exitStatus != 0) {
+    EXPECT_EQ(files.fileBytes(kDatabase), joined({areaRecord(kEligible, 0)}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CommandLineRunTest,
+    ::testing::Values(
+        CommandLineCase{"TypedTabDoesNotSplit",
+                        {{"C:\\BBS\t7"}, " C:\\BBS\t7"},
+                        exit_status::rejectedCommandLine,
+                        "Invalid Offline CD Number!",
+                        ""},
+        CommandLineCase{"TypedRunsOfBlanksBeforeTheNumber",
+                        {{"C:\\BBS", "7"}, "   C:\\BBS     7 "},
+                        0,
+                        "Checking For Existing Offline CD # 7",
+                        ""},
+        CommandLineCase{"TypedQuotedBasePathWithABlank",
+                        {{"C:\\My BBS", "7"}, " \"C:\\My BBS\" 7"},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"TypedQuotedWholeTailIsABasePathWithABlank",
+                        {{"C:\\BBS 7"}, " \"C:\\BBS 7\""},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"TypedQuotesArePartOfTheBasePath",
+                        {{"C:\\BBS", "7"}, " \"C:\\BBS\" 7"},
+                        static_cast<int>(FailureCode::pathNotFound),
+                        "",
+                        "cdmark: the quotes are part of the base path as typed; a base path holds "
+                        "no blank, so type it without them"},
+        CommandLineCase{"ArgumentsFirstOfTwoWithABlank",
+                        {{"C:\\My BBS", "7"}, std::nullopt},
+                        exit_status::rejectedCommandLine,
+                        "Invalid command line parameter!",
+                        kBlankRefused},
+        CommandLineCase{"ArgumentsOneWordIsTheWholeTail",
+                        {{"C:\\BBS 7"}, std::nullopt},
+                        0,
+                        "Checking For Existing Offline CD # 7",
+                        ""}),
+    case_names::nameOf<CommandLineCase>);
+
+// A copy command the interpreter COMSPEC names cannot take whole: where the system names the
+// interpreter for every program (Windows), the built-in COPY makes the backup and standard error
+// says so; where COMSPEC is set on purpose, the run is refused before anything is copied.
+TEST_F(MarkingRunTest, ACopyCommandTooLongForTheInterpreterIsCopiedBuiltInOrRefusedByHost) {
+  const std::string base = "C:\\BBS\\BBS-Node-One-Renegade-Files-Area-Data";
+  ASSERT_GT(marking_rules::copyCommandFor(base).size(), marking_rules::kExternalCommandLimit);
+  files.addDirectory(base);
+  files.addDirectory(base + "\\MWORK");
+  files.setFile(base + "\\MWORK\\FAREA.DAT", joined({areaRecord(kEligible, 0)}));
+  comspec = "C:\\WINDOWS\\system32\\cmd.exe";
+  const RunOutcome outcome = runCommandLine({{base, "7"}, std::nullopt});
+  EXPECT_TRUE(runner.runs.empty());
+  if (host::kSystemSetsComspec) {
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(row(5), kCopied);
+    EXPECT_EQ(outcome.note,
+              "cdmark: the backup is copied by the built-in COPY, not by "
+              "C:\\WINDOWS\\system32\\cmd.exe: the copy command would be longer than the 124 "
+              "characters the interpreter takes\n");
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.002"), joined({areaRecord(kEligible, 0)}));
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"),
+              joined({markedRecord(areaRecord(kEligible, 0), 7)}));
+  } else {
+    EXPECT_EQ(outcome.exitStatus, static_cast<int>(FailureCode::badFileName));
+    EXPECT_EQ(files.fileBytes(base + "\\MWORK\\FAREA.DAT"), joined({areaRecord(kEligible, 0)}));
+  }
 }
 
 TEST_F(MarkingRunTest, CdInUseWarnsOnceWithTwoBeepsAndAsks) {

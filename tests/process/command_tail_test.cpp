@@ -35,6 +35,32 @@ TEST(CommandTailTest, JoinsTheArgumentsAndDropsOnlyLeadingSpaces) {
   }
 }
 
+// Where the host keeps the line, the tail is that text: its tabs, runs of blanks and quotes stay,
+// whatever the words the host split from it.
+TEST(CommandTailTest, TheTailAsTypedIsTakenOverTheWords) {
+  struct Case {
+    ProgramCommandLine line;
+    Text tail;
+  };
+  const std::vector<Case> cases = {
+      {{{"D:\\BOARD\t7"}, " D:\\BOARD\t7"}, "D:\\BOARD\t7"},
+      {{{"D:\\BOARD", "7"}, "   D:\\BOARD    7  "}, "D:\\BOARD    7  "},
+      {{{"D:\\BOARD", "7"}, " \"D:\\BOARD\" 7"}, "\"D:\\BOARD\" 7"},
+      {{{}, "    "}, ""},
+      {{{}, ""}, ""},
+      {{{"D:\\BOARD", "7"}, std::nullopt}, "D:\\BOARD 7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(commandTail(c.line), c.tail);
+  }
+  const std::string longest(kMaxTextLength, 'x');
+  const std::optional<Failure> failure = testing::raisedFailure([&] {
+    commandTail(ProgramCommandLine{{}, " " + longest + "y"});
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, FailureCode::textTooLong);
+}
+
 TEST(CommandTailTest, ATailLongerThanATextIsFailure15) {
   const std::string longest(kMaxTextLength, 'x');
   EXPECT_EQ(commandTail({"   " + longest}).size(), kMaxTextLength);

@@ -72,6 +72,15 @@ class MarkingRunTest : public ::testing::Test {
     return runProgram(parts, [&] { tool.run(tail); }).exitStatus;
   }
 
+  // The same from the program's command line; the whole outcome, with its note.
+  RunOutcome runCommandLine(const ProgramCommandLine& line) {
+    CommandServices commands{console, runner, files, comspec, {}};
+    MarkingTool tool(console, commands);
+    ProgramParts parts{console, [&tool] { tool.closeAllFiles(); }, nullptr,
+                       [&commands] { return commands.notes; }};
+    return runProgram(parts, [&] { tool.runWithArguments(line); });
+  }
+
   std::string row(int n) const { return rowText(console.screen(), n); }
 
   std::vector<std::string> rows(int from, int to) const {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -313,19 +314,154 @@ TEST_P(WineCommandLineE2eTest, EndsAsTheLinuxBuildEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Transcripts, WineCommandLineE2eTest,
-    ::testing::Values(CommandLineCase{"EmptyTail", {}}, CommandLineCase{"OnlyBlanks", {"    "}},
-                      CommandLineCase{"BasePathAlone", {"BOARD"}},
+    ::testing::Values(CommandLineCase{"EmptyTail", {}}, CommandLineCase{"BasePathAlone", {"BOARD"}},
                       CommandLineCase{"Zero", {"BOARD", "0"}},
                       CommandLineCase{"AboveTheHighest", {"BOARD", "10000"}},
                       CommandLineCase{"Letters", {"BOARD", "abc"}},
                       CommandLineCase{"BeyondSixteenBits", {"BOARD", "70000"}},
                       CommandLineCase{"HalfRoundsAboveTheHighest", {"BOARD", "9999.5"}},
-                      CommandLineCase{"OneWordWithABlank", {"BOARD 9"}},
                       CommandLineCase{"ExtraWordAfterTheNumber", {"BOARD", "9", "extra"}},
                       CommandLineCase{"Exponent", {"BOARD", "1e3"}},
-                      CommandLineCase{"Help", {"--help"}},
                       CommandLineCase{"Version", {"--version"}}),
     case_names::nameOf<CommandLineCase>);
+
+// "/?", the first thing a Windows user types, and --help show the usage in Windows words and
+// end 0, the screen untouched; farea answers "/?" the same way.
+TEST_F(WineRunE2eTest, SlashQuestionMarkShowsTheUsageInWindowsWords) {
+  for (const char* asked : {"/?", "--help"}) {
+    const auto run = start({asked});
+    EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << asked;
+    const std::string screen = run->screenText();
+    EXPECT_NE(screen.find("usage: cdmark BASEPATH CDNUMBER"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BASEPATH\\MWORK\\FAREA.DAT"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Ctrl+Break"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("%ERRORLEVEL%"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("signal"), std::string::npos) << screen;
+  }
+  PtySession farea(underWine(kWindowsBuild / "farea.exe", {"/?"}));
+  EXPECT_EQ(farea.waitForExit(), ProcessEnd::exitedWith(0)) << farea.screenText();
+  EXPECT_NE(farea.screenText().find("farea"), std::string::npos) << farea.screenText();
+}
+
+// The tail as typed in a Windows console: started through with-environment, which hands the
+// words after "--" on joined by blanks and unquoted, so cdmark.exe gets the line as a user
+// would type it in cmd.exe. Tabs, runs of blanks and quotes stay; a quoted base path holding a
+// blank is refused with the Linux build's words and status.
+struct TypedTailCase {
+  const char* name;
+  std::vector<std::string> typed;
+  int exitStatus;
+  const char* firstRow;
+  const char* standardError;
+};
+
+void PrintTo(const TypedTailCase& c, std::ostream* out) { *out << c.name; }
+
+class WineTypedTailE2eTest : public WineRunE2eTest,
+                             public ::testing::WithParamInterface<TypedTailCase> {};
+
+constexpr char kBlankRefusedNote[] =
+    "cdmark: a base path cannot hold a blank\nusage: cdmark BASEPATH CDNUMBER\n";
+
+TEST_P(WineTypedTailE2eTest, TheTailIsTakenAsTyped) {
+  const TypedTailCase& c = GetParam();
+  const std::vector<AreaBytes> areas = mixedAreas(2, 9, 21);
+  board.lay(areas);
+  std::vector<std::string> arguments = {"--", windowsPath(kCdmarkExe)};
+  arguments.insert(arguments.end(), c.typed.begin(), c.typed.end());
+  SessionOptions options =
+      underWine(kWindowsBuild / "tests" / "windows" / "with-environment.exe", arguments);
+  options.standardErrorFile = temp.path() / "stderr.txt";
+  PtySession run(options);
+  EXPECT_EQ(run.waitForExit(), ProcessEnd::exitedWith(c.exitStatus)) << run.screenText();
+  EXPECT_EQ(run.row(1), c.firstRow) << run.screenText();
+  EXPECT_EQ(contentsOf(options.standardErrorFile), c.standardError);
+  if (c.exitStatus != 0) {
+    EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, WineTypedTailE2eTest,
+    ::testing::Values(
+        TypedTailCase{"ATabDoesNotSplit", {"BOARD\t9"}, 2, "Invalid Offline CD Number!", ""},
+        TypedTailCase{"RunsOfBlanksBeforeTheNumber",
+                      {"BOARD    9"},
+                      0,
+                      "Checking For Existing Offline CD # 9",
+                      ""},
+        TypedTailCase{"AQuotedBasePathWithABlank",
+                      {"\"MY BOARD\" 9"},
+                      2,
+                      "Invalid command line parameter!",
+                      kBlankRefusedNote},
+        TypedTailCase{"TheWholeTailQuoted",
+                      {"\"BOARD 9\""},
+                      2,
+                      "Invalid command line parameter!",
+                      kBlankRefusedNote}),
+    case_names::nameOf<TypedTailCase>);
+
+// The Linux build splits one argument holding the whole tail as usual, and takes one of blanks
+// only as an empty tail; typed so in a Windows console, the quotes show a base path quoted
+// because it holds a blank.
+TEST_F(WineRunE2eTest, OneQuotedWordWithABlankIsABasePathWithABlank) {
+  const std::vector<AreaBytes> areas = mixedAreas(2, 9, 14);
+  board.lay(areas);
+  for (const char* word : {"BOARD 9", "    "}) {
+    const auto run = start({word});
+    EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(2)) << run->screenText();
+    EXPECT_EQ(run->row(1), "Invalid command line parameter!") << word;
+    EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), kBlankRefusedNote) << word;
+    EXPECT_EQ(differencesBetween(board.areas(), areas), std::vector<std::string>{}) << word;
+  }
+}
+
+// wine's cmd.exe as ComSpec, as Windows always sets it, and a base path whose COPY command is
+// longer than the 124 characters the interpreter takes: the built-in COPY makes the backup,
+// standard error says so, and the areas are marked.
+TEST_F(WineRunE2eTest, ABasePathTooLongForTheInterpreterIsBackedUpByTheBuiltInCopy) {
+  const Board deep(temp.path() / "boards" / "BBS-Node-One-Renegade-Files-Area-Data");
+  const std::vector<AreaBytes> areas = mixedAreas(4, 9, 31);
+  deep.lay(areas);
+  const std::string base = windowsPath(deep.base());
+  ASSERT_GT(base.size(), 43u);
+  const auto run = start({base, "9"});
+  EXPECT_EQ(run->waitForExit(), ProcessEnd::exitedWith(0)) << run->screenText();
+  EXPECT_EQ(run->row(5), "        1 file(s) copied.") << run->screenText();
+  EXPECT_NE(contentsOf(temp.path() / "stderr.txt")
+                .find("the backup is copied by the built-in COPY, not by "),
+            std::string::npos)
+      << contentsOf(temp.path() / "stderr.txt");
+  EXPECT_EQ(deep.backupAreas(), areas);
+  EXPECT_EQ(differencesBetween(deep.areas(), afterMarking(areas, 9)), std::vector<std::string>{});
+}
+
+// A base path holding what cmd.exe reads as its own syntax never reaches the interpreter: the
+// one ComSpec names here records any start, and is never started.
+TEST_F(WineRunE2eTest, ABasePathHoldingInterpreterSyntaxNeverReachesTheInterpreter) {
+  const fs::path tests = kWindowsBuild / "tests" / "windows";
+  const fs::path log = temp.path() / "command-line.txt";
+  for (const char* name : {"B&1", "B+1", "B,1", "B^1", "B%OS%", "B!1", "B(1)"}) {
+    const Board odd(temp.path() / name);
+    const std::vector<AreaBytes> areas = mixedAreas(3, 9, 8);
+    odd.lay(areas);
+    SessionOptions options = underWine(
+        tests / "with-environment.exe",
+        {"ComSpec=" + windowsPath(tests / "record-command-line.exe"),
+         "CDMARK_COMMAND_LINE_LOG=" + windowsPath(log), "--", windowsPath(kCdmarkExe), name, "9"});
+    options.standardErrorFile = temp.path() / "stderr.txt";
+    PtySession run(options);
+    EXPECT_EQ(run.waitForExit(), ProcessEnd::exitedWith(0)) << name << "\n" << run.screenText();
+    EXPECT_FALSE(fs::exists(log)) << name << ": " << contentsOf(log);
+    EXPECT_NE(contentsOf(options.standardErrorFile).find("reads as its own syntax"),
+              std::string::npos)
+        << name;
+    EXPECT_EQ(odd.backupAreas(), areas) << name;
+    EXPECT_EQ(differencesBetween(odd.areas(), afterMarking(areas, 9)), std::vector<std::string>{})
+        << name;
+  }
+}
 
 // The answer goes through the line editor: a typed key taken back with Backspace is no answer.
 TEST_F(WineRunE2eTest, AnAnswerMendedWithBackspaceCounts) {
@@ -447,7 +583,11 @@ TEST_F(WineRunE2eTest, AMissingBoardEndsWithTheFailureReportAndItsCode) {
   linux.standardErrorFile = temp.path() / "linux-stderr.txt";
   PtySession onLinux(linux);
   EXPECT_EQ(onLinux.waitForExit(), end);
-  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), contentsOf(linux.standardErrorFile));
+  // The same words, the names apart by backslashes.
+  std::string linuxWords = contentsOf(linux.standardErrorFile);
+  std::replace(linuxWords.begin(), linuxWords.end(), '/', '\\');
+  EXPECT_EQ(contentsOf(temp.path() / "stderr.txt"), linuxWords);
+  EXPECT_NE(linuxWords.find("NONE\\MWORK"), std::string::npos) << linuxWords;
   for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(onWindows->row(row), onLinux.row(row)) << "row " << row;
   }

@@ -9,8 +9,11 @@
 namespace cdmark::host {
 namespace {
 
-// Virtual-key codes of the keys that make no character, and their xterm sequences.
-constexpr std::array<std::pair<std::uint16_t, std::string_view>, 22> kExtendedKeys = {{
+// Virtual-key codes of the keys that a console may report with character 0, and the bytes a
+// terminal sends for them: Backspace, Tab, Enter and Esc as their control bytes (wine's console
+// reports Esc so), the cursor, editing and function keys as their xterm sequences.
+constexpr std::array<std::pair<std::uint16_t, std::string_view>, 26> kKeysWithoutCharacter = {{
+    {0x08, "\b"},       {0x09, "\t"},       {0x0D, "\r"},       {0x1B, "\x1b"},
     {0x21, "\x1b[5~"},  {0x22, "\x1b[6~"},  {0x23, "\x1b[F"},   {0x24, "\x1b[H"},
     {0x25, "\x1b[D"},   {0x26, "\x1b[A"},   {0x27, "\x1b[C"},   {0x28, "\x1b[B"},
     {0x2D, "\x1b[2~"},  {0x2E, "\x1b[3~"},  {0x70, "\x1bOP"},   {0x71, "\x1bOQ"},
@@ -29,7 +32,7 @@ std::string bytesOnce(const ConsoleKeyEvent& event) {
     return bytes;
   }
   if (event.character != 0) return {};
-  for (const auto& [virtualKey, sequence] : kExtendedKeys) {
+  for (const auto& [virtualKey, sequence] : kKeysWithoutCharacter) {
     if (virtualKey == event.virtualKey) return std::string(sequence);
   }
   return {};

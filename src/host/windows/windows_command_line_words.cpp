@@ -26,6 +26,8 @@ std::u32string codePointsOf(const wchar_t* word) {
 
 }  // namespace
 
+std::optional<std::u32string> unicodeCommandLine() { return codePointsOf(GetCommandLineW()); }
+
 std::optional<std::vector<std::u32string>> unicodeCommandLineWords() {
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -32,6 +32,11 @@ HANDLE openConsole(const wchar_t* name) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+ScreenSize sizeOfWindow(const SMALL_RECT& window) {
+  return {std::clamp(window.Right - window.Left + 1, 1, kLargestSide),
+          std::clamp(window.Bottom - window.Top + 1, 1, kLargestSide)};
+}
+
 COORD cellAt(short left, short top, int column, int row) {
   return COORD{static_cast<SHORT>(left + column - 1), static_cast<SHORT>(top + row - 1)};
 }
@@ -47,9 +52,8 @@ WindowsTerminal::WindowsTerminal() {
   }
   if (output_ == nullptr) return;
   readWindow();
-  const SMALL_RECT& window = info.srWindow;
-  size_.columns = std::clamp(window.Right - window.Left + 1, 1, kLargestSide);
-  size_.rows = std::clamp(window.Bottom - window.Top + 1, 1, kLargestSide);
+  size_ = sizeOfWindow(info.srWindow);
+  visible_ = size_;
   input_ = openConsole(L"CONIN$");
   // An input whose mode cannot be read could never be handed back as it was found: it is left
   // alone, as when there is no console input, and no keys are read from it.
@@ -95,6 +99,24 @@ void WindowsTerminal::readWindow() {
   windowTop_ = info.srWindow.Top;
 }
 
+std::optional<ScreenSize> WindowsTerminal::windowSizeNow() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
+  return sizeOfWindow(info.srWindow);
+}
+
+// The console tells of a resize only as an input event, and only of its buffer; the window's
+// own size, looked at when the console asks, is what the screen is shown in.
+std::optional<ScreenSize> WindowsTerminal::takeRepaintRequest() {
+  const std::optional<ScreenSize> now = windowSizeNow();
+  if (!now || (now->columns == visible_.columns && now->rows == visible_.rows)) {
+    return std::nullopt;
+  }
+  visible_ = *now;
+  readWindow();
+  return visible_;
+}
+
 void WindowsTerminal::setRawInput() {
   if (input_ != nullptr) SetConsoleMode(input_, kRawInputMode);
 }
@@ -121,8 +143,8 @@ void WindowsTerminal::takeBack() {
 }
 
 void WindowsTerminal::clear() {
-  const DWORD cells = static_cast<DWORD>(size_.columns);
-  for (int row = 1; row <= size_.rows; ++row) {
+  const DWORD cells = static_cast<DWORD>(visible_.columns);
+  for (int row = 1; row <= visible_.rows; ++row) {
     DWORD done = 0;
     const COORD start = cellAt(windowLeft_, windowTop_, 1, row);
     FillConsoleOutputCharacterW(output_, L' ', cells, start, &done);
@@ -131,6 +153,9 @@ void WindowsTerminal::clear() {
 }
 
 void WindowsTerminal::writeGlyphs(int column, int row, std::u16string_view glyphs) {
+  // A cell past the window's edge is not shown; written, it would wrap onto the next row.
+  if (row > visible_.rows || column > visible_.columns) return;
+  glyphs = glyphs.substr(0, static_cast<std::size_t>(visible_.columns - column + 1));
   const COORD start = cellAt(windowLeft_, windowTop_, column, row);
   const auto count = static_cast<DWORD>(glyphs.size());
   DWORD done = 0;
@@ -147,15 +172,19 @@ void WindowsTerminal::scrollUp() {
   WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
   readWindow();
   // The row brought in is blank in the program's colours, whatever the buffer held there.
-  const COORD lastRow = cellAt(windowLeft_, windowTop_, 1, size_.rows);
+  const int lastShownRow = std::min(size_.rows, visible_.rows);
+  const COORD lastRow = cellAt(windowLeft_, windowTop_, 1, lastShownRow);
+  const auto columns = static_cast<DWORD>(visible_.columns);
   DWORD done = 0;
-  FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(size_.columns), lastRow, &done);
-  FillConsoleOutputAttribute(output_, kGreyOnBlack, static_cast<DWORD>(size_.columns), lastRow,
-                             &done);
+  FillConsoleOutputCharacterW(output_, L' ', columns, lastRow, &done);
+  FillConsoleOutputAttribute(output_, kGreyOnBlack, columns, lastRow, &done);
 }
 
+// Kept within the window: a cursor put below it would make the console move its window.
 void WindowsTerminal::placeCursor(int column, int row) {
-  SetConsoleCursorPosition(output_, cellAt(windowLeft_, windowTop_, column, row));
+  SetConsoleCursorPosition(output_,
+                           cellAt(windowLeft_, windowTop_, std::min(column, visible_.columns),
+                                  std::min(row, visible_.rows)));
 }
 
 void WindowsTerminal::setCursorVisible(bool visible) {

@@ -1,9 +1,10 @@
 #pragma once
 // The Windows console the screen is mirrored on: its cells, written through CONOUT$ (never
 // standard output, so `cdmark > file` captures none of the screen), light grey on black, with
-// no control sequences at all. Its size is the visible window's, not the buffer's, read once at
-// start. Without a console (output redirected under a service, or a detached process) it counts
-// as no terminal, and rows go to standard error as plain lines.
+// no control sequences at all. Its size is the visible window's, not the buffer's, read at
+// start; a window resized later asks for the screen to be painted again, cut to its new size.
+// Without a console (output redirected under a service, or a detached process) it counts as no
+// terminal, and rows go to standard error as plain lines.
 //
 // While the object lives the console's input is raw (no processed input, no line editing, no
 // echo); the input mode found at start comes back at its end, for handBack(), and from a crash.
@@ -29,6 +30,7 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
 
   bool available() const override { return output_ != nullptr; }
   ScreenSize size() const override { return size_; }
+  std::optional<ScreenSize> takeRepaintRequest() override;
   const TerminalControls& controls() const override { return controls_; }
   void write(std::string_view bytes) override;
   void writeLogLine(std::string_view line) override;
@@ -45,6 +47,7 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
 
   void endLineForTheShell();
   void readWindow();
+  std::optional<ScreenSize> windowSizeNow() const;
   void setRawInput();
 
   void* output_ = nullptr;
@@ -54,6 +57,8 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   short windowLeft_ = 0;
   short windowTop_ = 0;
   ScreenSize size_;
+  // The window's size now: what of the screen it can show.
+  ScreenSize visible_;
   TerminalControls controls_;
 };
 

@@ -70,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {{true, 1, 0x0D, 13}, {true, 1, 0x08, 8}},
                      {character(key_code::enter), character(key_code::backspace)}},
         KeyEventCase{"EscapeAlone", {{true, 1, 0x1B, 27}}, {character(key_code::escape)}},
+        // Wine's console reports Esc by its virtual key with character 0; a console may do the
+        // same for the other keys whose character is a control byte.
+        KeyEventCase{
+            "EscapeByVirtualKeyAlone", {{true, 1, 0x1B, 0}}, {character(key_code::escape)}},
+        KeyEventCase{"EnterBackspaceAndTabByVirtualKeyAlone",
+                     {{true, 1, 0x0D, 0}, {true, 1, 0x08, 0}, {true, 1, 0x09, 0}},
+                     {character(key_code::enter), character(key_code::backspace), character('\t')}},
+        KeyEventCase{"EscapeByVirtualKeyThenLetterAreTwoKeys",
+                     {{true, 1, 0x1B, 0}, {true, 1, 'N', u'n'}},
+                     {character(key_code::escape), character('n')}},
         KeyEventCase{"ShiftAloneMakesNoKey", {{true, 1, 0x10, 0}, {false, 1, 0x10, 0}}, {}},
         KeyEventCase{
             "Arrows",

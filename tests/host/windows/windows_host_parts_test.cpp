@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "host/windows/windows_terminal.h"
@@ -90,6 +91,38 @@ TEST_F(WindowsConsoleCellsTest, TheCursorGoesWhereItIsPlaced) {
   GetConsoleScreenBufferInfo(output, &info);
   EXPECT_EQ(info.dwCursorPosition.X, window.Left + 4);
   EXPECT_EQ(info.dwCursorPosition.Y, window.Top + 2);
+}
+
+// A window made smaller asks for the screen to be painted again, once, on its new size, and
+// what lies past its edge is not written, so nothing wraps onto the next row.
+TEST_F(WindowsConsoleCellsTest, AResizedWindowAsksForARepaintAndCutsWhatDoesNotFit) {
+  ConsoleCells& cells = *terminal.cells();
+  cells.clear();
+  EXPECT_EQ(terminal.takeRepaintRequest(), std::nullopt);
+  const SMALL_RECT before = window;
+  const SMALL_RECT smaller{window.Left, window.Top, static_cast<SHORT>(window.Left + 39),
+                           static_cast<SHORT>(window.Top + 9)};
+  if (!SetConsoleWindowInfo(output, TRUE, &smaller)) GTEST_SKIP() << "the window cannot be resized";
+  // The console may move the window within its buffer as well.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output, &info);
+  window = info.srWindow;
+  const std::optional<ScreenSize> asked = terminal.takeRepaintRequest();
+  const std::optional<ScreenSize> again = terminal.takeRepaintRequest();
+  cells.writeGlyphs(38, 1, u"abcdef");
+  cells.writeGlyphs(1, 11, u"below");
+  const std::wstring edge = cellsAt(38, 1, 6);
+  const std::wstring nextRow = cellsAt(1, 2, 3);
+  const std::wstring belowWindow = cellsAt(1, 11, 5);
+  SetConsoleWindowInfo(output, TRUE, &before);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->columns, 40);
+  EXPECT_EQ(asked->rows, 10);
+  EXPECT_EQ(again, std::nullopt);
+  EXPECT_EQ(edge.substr(0, 3), L"abc");
+  EXPECT_EQ(edge.find(L'd'), std::wstring::npos) << "written past the window's edge";
+  EXPECT_EQ(nextRow.find(L'd'), std::wstring::npos) << "wrapped onto the next row";
+  EXPECT_EQ(belowWindow.find(L'b'), std::wstring::npos) << "written below the window";
 }
 
 }  // namespace

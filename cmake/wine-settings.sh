@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs a Windows test program under wine, for ctest and its test discovery.
+# ctest's emulator for the Windows test programs, for their runs and their discovery: sets
+# where wine keeps its things, then hands the run to tests/windows/run_under_wine.sh.
 #
-#   run-under-wine.sh PREFIX PROGRAM [ARGUMENT...]
+#   wine-settings.sh PREFIX PROGRAM [ARGUMENT...]
 #
 # The wine prefix is WINEPREFIX when that names one, else PREFIX (in the build directory), so
 # running the tests writes nothing of wine's into the home directory. Nor does anything else of
@@ -13,4 +14,4 @@ shift
 WINEPREFIX=${WINEPREFIX:-$prefix}
 WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d;winepulse.drv=d"
 export WINEPREFIX WINEDLLOVERRIDES
-exec wine "$@"
+exec "$(dirname "$0")/../tests/windows/run_under_wine.sh" "$@"
