@@ -19,7 +19,7 @@
 # (/var/tmp/cdmark-fresh-machine by default) for a week, and the packages the commands
 # download are kept there too and put into each fresh root's apt cache, so later checks on the
 # same machine download only the package lists. CDMARK_JOBS is handed to the commands. A
-# check that fails keeps its root and its logs and says where.
+# check that fails keeps its root and its logs, until the next check, and says where.
 set -euo pipefail
 
 suite=bookworm
@@ -150,7 +150,13 @@ else
 fi
 find "$cache/archives" -name '*.deb' -mtime +"$max_package_age_days" -delete
 
-work=$(mktemp -d /var/tmp/cdmark-fresh-check.XXXXXX)
+# A failed check's root is kept for a look until the next check with this cache starts (none
+# runs now: this one holds the lock); each holds a whole build.
+for earlier in "$cache"/check.*; do
+  [ -d "$earlier" ] || continue
+  grep -q " $earlier/" /proc/self/mounts || rm -rf "$earlier"
+done
+work=$(mktemp -d "$cache/check.XXXXXX")
 root=$work/root
 logs=$work/logs
 mkdir -p "$root" "$logs"
