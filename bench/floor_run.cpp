@@ -3,7 +3,9 @@
 // CD number, copies the database into a nameless file beside it, syncs that, gives it a name,
 // renames it over FAREA.002, syncs the directory and compares the copy with the original; then
 // per area it writes one line to the terminal, opens the database, reads the record, writes it
-// back when it is eligible and closes it. No screen model, no name mapping, no failure report.
+// back when it is eligible and closes it; after the last record written, one fdatasync of the
+// database puts the marks on disk before the run ends. No screen model, no name mapping, no
+// failure report.
 //
 //   floor_run BOARD CD
 
@@ -110,7 +112,8 @@ void backUp(const std::string& mwork) {
   close(in);
 }
 
-void markArea(const std::string& database, long n, std::int16_t cd) {
+// True when the area was written back.
+bool markArea(const std::string& database, long n, std::int16_t cd) {
   const int fd = openOrDie(database, O_RDWR);
   unsigned char record[kRecordSize];
   if (pread(fd, record, kRecordSize, (n - 1) * kRecordSize) != kRecordSize) die("pread");
@@ -119,7 +122,16 @@ void markArea(const std::string& database, long n, std::int16_t cd) {
     record[kOfflineCdOffset] = static_cast<unsigned char>(cd & 0xFF);
     record[kOfflineCdOffset + 1] = static_cast<unsigned char>((cd >> 8) & 0xFF);
     if (pwrite(fd, record, kRecordSize, (n - 1) * kRecordSize) != kRecordSize) die("pwrite");
+    close(fd);
+    return true;
   }
+  close(fd);
+  return false;
+}
+
+void syncMarks(const std::string& database) {
+  const int fd = openOrDie(database, O_RDWR);
+  if (fdatasync(fd) != 0) die("fdatasync");
   close(fd);
 }
 
@@ -142,11 +154,13 @@ int main(int argc, char** argv) {
   }
   backUp(mwork);
   char line[64];
+  bool marked = false;
   for (long n = 1; n <= count; ++n) {
     const int length = std::snprintf(line, sizeof line, "\r\nProcessing File Area # %ld ", n);
     if (write(tty, line, static_cast<size_t>(length)) != length) die("write");
-    markArea(database, n, cd);
+    marked = markArea(database, n, cd) || marked;
   }
+  if (marked) syncMarks(database);
   if (write(tty, "\r\n", 2) != 2) die("write");
   close(tty);
   return 0;

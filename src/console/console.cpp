@@ -69,6 +69,25 @@ struct Console::State {
     display->flush(screen);
   }
 
+  // Until the terminal has taken all it was given: the question is on it before a key is
+  // waited for, and the screen is whole before another program writes. A break ends the run
+  // here, as it does wherever the console waits.
+  void waitUntilShown() {
+    while (!services.terminal.waitUntilTaken(kBreakPollInterval)) actOnBreak();
+  }
+
+  // The end of the run: the last frame reaches the terminal, however slowly it reads, unless a
+  // break (another one, after the one that may have ended the run) says not to wait for it.
+  void waitForLastFrame() {
+    while (!services.terminal.waitUntilTaken(kBreakPollInterval)) {
+      if (services.breakFlag.isSet()) return;
+    }
+  }
+
+  // The terminal refused the screen: the question was never shown, so no key typed there
+  // answers it. A script's answer does not depend on the screen and still comes.
+  bool questionUnseen() const { return !keys.answersFromScript() && services.terminal.gone(); }
+
   // Ctrl+Break ends the run here, with every key typed ahead thrown away. What was placed
   // before it is on the screen first.
   void actOnBreak() {
@@ -89,11 +108,13 @@ struct Console::State {
     mirror();
   }
 
-  // Nothing once the keyboard has gone for good.
+  // Nothing once the keyboard has gone for good, or the terminal has.
   std::optional<Key> waitForKey() {
     sendPlaced();
+    waitUntilShown();
     for (;;) {
       actOnBreak();
+      if (questionUnseen()) return std::nullopt;
       repaintIfAsked();
       if (std::optional<Key> key = keys.next(kBreakPollInterval)) {
         // A key that came with the break is not acted on.
@@ -166,6 +187,8 @@ void Console::beep(std::int16_t count) {
   }
 }
 
+bool Console::showsTheScreen() const { return state_->services.terminal.available(); }
+
 Text Console::readKeyNoWait() {
   // A script's answer is no key typed ahead: it waits for the question.
   if (!state_->keys.available() || state_->keys.answersFromScript()) return {};
@@ -211,6 +234,7 @@ void Console::showCursorAtOutput() {
 
 void Console::lendTerminal(const std::function<void()>& whileLent) {
   showCursorAtOutput();
+  state_->waitUntilShown();
   const OutputPosition saved = outputPosition();
   // Taken back however whileLent() ends, so the console never writes to a terminal it lent.
   struct TakenBack {
@@ -235,6 +259,7 @@ void Console::finish() {
   state_->services.speaker.finish();
   state_->mirror();
   state_->display->finish(state_->screen);
+  state_->waitForLastFrame();
 }
 
 const ScreenModel& Console::screen() const { return state_->screen; }

@@ -72,6 +72,8 @@ class Console {
   void finish();
 
   const ScreenModel& screen() const;
+  // Whether a terminal shows the screen; without one its rows are logged on standard error.
+  bool showsTheScreen() const;
 
  private:
   struct State;

@@ -9,8 +9,6 @@
 namespace cdmark {
 namespace {
 
-bool showsAsBlank(char byte) { return byte == ' ' || byte == '\0'; }
-
 // The control bytes, which the screen shows as glyphs. A log is read as text, by tools that take
 // a line end for a line end: escaped, a typed or stored control byte can neither split a logged
 // row nor act on the terminal the log is shown on.
@@ -93,7 +91,9 @@ LineLogDisplay::RowState& LineLogDisplay::cursorRowState() {
 
 void LineLogDisplay::logCursorRow() {
   const std::string& cells = rows_[static_cast<std::size_t>(cursorRow_ - 1)];
-  const auto end = std::find_if_not(cells.rbegin(), cells.rend(), showsAsBlank).base();
+  const auto end = std::find_if_not(cells.rbegin(), cells.rend(), [](char byte) {
+                     return showsAsBlank(static_cast<std::uint8_t>(byte));
+                   }).base();
   std::string line;
   for (auto cell = cells.begin(); cell != end; ++cell) {
     appendLogged(line, static_cast<std::uint8_t>(*cell), terminal_.controls().utf8);

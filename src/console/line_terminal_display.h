@@ -5,6 +5,14 @@
 // starts a new line; a step back (Backspace at the question) is a backspace. A jump to an
 // earlier row (the program's output going on over another program's) goes on in the line the
 // terminal stands in: such a terminal cannot go back.
+//
+// Nor does such a terminal set the pace. While it has not taken the last write, nothing is
+// written; once it has, it is brought to the model in one write: the line it stands in written
+// again as its row shows now (when that row is still on the screen), then each later row up to
+// the cursor's as a line. Rows that scrolled off the screen meanwhile are not shown: what the
+// terminal ends with is what the screen holds, line for line, and a question always waits
+// until it has been taken whole, so the prompt and every typed key still show as they come.
+// (The log without a terminal is where every row is kept.)
 
 #include <string>
 #include <string_view>
@@ -19,8 +27,8 @@ class LineTerminalDisplay : public ScreenDisplay {
   explicit LineTerminalDisplay(host::Terminal& terminal);
 
   void show(const ScreenModel& screen, const ScreenChanges& changes) override;
-  // Every change goes out with the operation that made it: nothing is ever owed.
-  void flush(const ScreenModel&) override {}
+  // Every change goes out with the operation that made it, unless the terminal is behind.
+  void flush(const ScreenModel& screen) override;
   void showCursor(const ScreenModel& screen) override;
   void finish(const ScreenModel& screen) override;
 
@@ -32,6 +40,9 @@ class LineTerminalDisplay : public ScreenDisplay {
   void moveToColumn(std::string& out, const ScreenModel& screen, int column);
   void leaveLine(std::string& out);
   void startLine(std::string& out);
+  void noteWhileBehind(const ScreenChanges& changes);
+  // The terminal brought to the model in one write, after it fell behind.
+  void catchUp(const ScreenModel& screen);
 
   host::Terminal& terminal_;
   // The screen row the terminal's current line shows, and the column its cursor stands in
@@ -40,6 +51,13 @@ class LineTerminalDisplay : public ScreenDisplay {
   int column_ = 1;
   // The cursor was put on another row than the line's, and nothing has been written since.
   bool putElsewhere_ = false;
+  // The furthest column the terminal's line holds something of ours in.
+  int reach_ = 0;
+  // Set while the terminal has not taken the last write; the scrolls since, and whether the
+  // screen was cleared (the terminal's line is then no row of it any more).
+  bool behind_ = false;
+  int scrollsWhileBehind_ = 0;
+  bool clearedWhileBehind_ = false;
 };
 
 }  // namespace cdmark

@@ -15,6 +15,8 @@ namespace cdmark {
 // Light grey on black: every cell the program writes, blanks included, gets it.
 inline constexpr std::uint8_t kGreyOnBlack = 7;
 inline constexpr std::uint8_t kBlank = 0x20;
+// A cell shows as a blank when it holds a blank or a NUL (whose glyph is a blank).
+inline constexpr bool showsAsBlank(std::uint8_t byte) { return byte == kBlank || byte == 0; }
 // The most columns and rows a screen has, whatever the terminal claims: DOS screens are far
 // smaller, and the model's memory stays bounded.
 inline constexpr int kMaxScreenSide = 255;

@@ -16,8 +16,6 @@ bool draws(const ScreenChanges& changes) {
   });
 }
 
-bool showsAsBlank(std::uint8_t byte) { return byte == kBlank || byte == 0; }
-
 // A terminal that cannot tell its size is taken for the usual one, as at start.
 host::ScreenSize atLeastOneCell(host::ScreenSize size) {
   return {std::max(size.columns, 1), std::max(size.rows, 1)};
@@ -29,6 +27,17 @@ TerminalDisplay::TerminalDisplay(host::Terminal& terminal)
     : terminal_(terminal), terminalSize_(atLeastOneCell(terminal.size())) {}
 
 void TerminalDisplay::show(const ScreenModel& screen, const ScreenChanges& changes) {
+  fitShown(screen);
+  const bool wasFraming = framing_;
+  if (framing_ || terminal_.behind()) {
+    noteWhileBehind(screen, changes);
+    // Behind since this very item, the terminal is given the frame the next time.
+    if (wasFraming && !terminal_.behind()) {
+      appendFrame(screen);
+      writeOwed(screen, beforeDrawing());
+    }
+    return;
+  }
   for (const ScreenChange& change : changes.list()) appendChange(screen, changes, change);
   if (followCursor(screen) || wholeScreenOwed_) {
     appendWholeScreen(screen);
@@ -51,56 +60,69 @@ std::string_view TerminalDisplay::beforeDrawing() {
   return before_;
 }
 
+// The console waits next (for a key, or for a tone): whatever was noted goes out now, behind
+// or not, so the screen given out is the model's.
 void TerminalDisplay::flush(const ScreenModel& screen) {
+  if (framing_) {
+    appendFrame(screen);
+    writeOwed(screen, beforeDrawing());
+    return;
+  }
   if (!cursorOwed_ && owed_.empty()) return;
   writeOwed(screen, terminal_.controls().hideCursor);
 }
 
 void TerminalDisplay::showCursor(const ScreenModel& screen) {
+  const std::string before = framing_ ? std::string(beforeDrawing()) : std::string();
+  if (framing_) appendFrame(screen);
   terminalCursorTrusted_ = false;
   // The other program gets the whole terminal to scroll in.
-  writeOwed(screen, {}, scrollRegionReset());
-  // Another program writes next and leaves the terminal's cursor and colours as it likes.
+  writeOwed(screen, before, scrollRegionReset());
+  // Another program writes next and leaves the terminal's cursor and colours as it likes, and
+  // whatever it writes stays until the program writes over it.
   terminalCursor_.reset();
   greyInForce_ = false;
+  shown_.lendAll();
 }
 
 void TerminalDisplay::finish(const ScreenModel& screen) {
+  const std::string before = framing_ ? std::string(beforeDrawing()) : std::string();
+  if (framing_) appendFrame(screen);
   terminalCursorTrusted_ = false;
   // The terminal's own rendition back, so what runs after the program is not drawn in grey.
   std::string after = scrollRegionReset() + terminal_.controls().resetAttributes;
   // The shell's prompt must not start beside the last text.
   const bool midLine = screen.cursorColumn() > 1 || screen.wrapPending();
   greyInForce_ = false;
-  writeOwed(screen, {}, after, midLine ? "\r\n" : "");
+  writeOwed(screen, before, after, midLine ? "\r\n" : "");
 }
 
 void TerminalDisplay::repaint(const ScreenModel& screen, host::ScreenSize terminalSize) {
-  // What was owed is in the model, painted whole below. The region is lifted on the terminal's
-  // new size (the old one may not fit it), whether or not the owed bytes had set it.
+  // What was owed or noted is in the model, painted below. The region is lifted on the
+  // terminal's new size (the old one may not fit it), whether or not the owed bytes had set it.
   owed_.clear();
+  clearOwed_ = false;
+  scrollsOwed_ = 0;
   terminalSize_ = atLeastOneCell(terminalSize);
   owed_ += scrollRegionReset();
   hiddenRowsAbove_ =
       std::clamp(hiddenRowsAbove_, 0, std::max(screen.rows() - terminalSize_.rows, 0));
   followCursor(screen);
-  appendWholeScreen(screen);
+  fitShown(screen);
   // After a stop and continue the shell had the terminal, and may have left its colours.
   greyInForce_ = false;
+  if (shown_.holdsForeign()) {
+    // Another program's output may still be on the terminal: no clear, and its cells are left.
+    shown_.staleAllButForeign();
+  } else {
+    wholeScreenOwed_ = true;
+  }
+  // The repaint is the next frame; a terminal still behind gets it once it has taken the last,
+  // so a window dragged through many sizes costs a slow terminal one repaint, not one each.
+  framing_ = true;
+  if (terminal_.behind()) return;
+  appendFrame(screen);
   writeOwed(screen, beforeDrawing());
-}
-
-// The buffers keep their room from one write to the next.
-void TerminalDisplay::writeOwed(const ScreenModel& screen, std::string_view before,
-                                std::string_view after, std::string_view last) {
-  out_ = before;
-  out_ += owed_;
-  out_ += after;
-  appendCursorAtOutput(out_, screen);
-  out_ += last;
-  terminal_.write(out_);
-  owed_.clear();
-  cursorOwed_ = false;
 }
 
 void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChanges& changes,
@@ -110,6 +132,7 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
     case ScreenChange::Kind::cleared:
       owed_ += terminal_.controls().clearScreen;
       terminalCursor_.reset();
+      shown_.setAll(ShownCells::State::current);
       break;
     case ScreenChange::Kind::scrolled:
       appendScroll(screen);
@@ -126,24 +149,32 @@ void TerminalDisplay::appendChange(const ScreenModel& screen, const ScreenChange
   }
 }
 
-// Output post-processing is off, so the carriage return is spelled out.
 void TerminalDisplay::appendScroll(const ScreenModel& screen) {
-  const host::TerminalControls& controls = terminal_.controls();
-  if (terminalSize_.rows > screen.rows()) {
-    // The terminal's rows below the model's must not move.
-    if (!controls.setScrollRegion) {
-      wholeScreenOwed_ = true;
-      return;
-    }
-    if (!scrollRegionSet_) {
-      owed_ += controls.setScrollRegion(1, screen.rows());
-      scrollRegionSet_ = true;
-      terminalCursor_.reset();
-    }
-  } else if (hiddenRowsAbove_ + terminalSize_.rows != screen.rows()) {
-    // The terminal's last row is not the model's: the rows shown move under a fixed frame.
+  if (!scrollsWithModel(screen)) {
     wholeScreenOwed_ = true;
     return;
+  }
+  appendLineFeedOnLastRow(screen);
+  shown_.scrollUp();
+}
+
+// Below a terminal with more rows, the terminal's rows under the model's must not move: a
+// terminal that cannot keep a scroll to some rows is painted whole instead. On a terminal with
+// fewer rows, a line feed scrolls with the model only while its last row is the model's;
+// otherwise the rows shown move under a fixed frame.
+bool TerminalDisplay::scrollsWithModel(const ScreenModel& screen) const {
+  if (terminalSize_.rows > screen.rows()) {
+    return static_cast<bool>(terminal_.controls().setScrollRegion);
+  }
+  return hiddenRowsAbove_ + terminalSize_.rows == screen.rows();
+}
+
+// Output post-processing is off, so the carriage return is spelled out.
+void TerminalDisplay::appendLineFeedOnLastRow(const ScreenModel& screen) {
+  if (terminalSize_.rows > screen.rows() && !scrollRegionSet_) {
+    owed_ += terminal_.controls().setScrollRegion(1, screen.rows());
+    scrollRegionSet_ = true;
+    terminalCursor_.reset();
   }
   const int lastRow = std::min(terminalSize_.rows, screen.rows());
   // From anywhere on the last row the carriage return alone brings the cursor where the line
@@ -172,6 +203,7 @@ void TerminalDisplay::appendText(const ScreenModel& screen, const ScreenChange& 
       std::min(text.size(), static_cast<std::size_t>(terminalSize_.columns - first->column + 1));
   if (terminalCursor_ != *first) owed_ += moveTo(screen, first->row, first->column);
   appendGlyphs(owed_, text.substr(0, shown), terminal_.controls().utf8);
+  shown_.setRun(first->column, first->row, static_cast<int>(shown), ShownCells::State::current);
   const int last = first->column + static_cast<int>(shown) - 1;
   // After the last column terminals differ (some wrap at once, some wait): place it anew.
   if (last < std::min(screen.columns(), terminalSize_.columns)) {
@@ -188,6 +220,7 @@ void TerminalDisplay::appendWholeScreen(const ScreenModel& screen) {
   wholeScreenOwed_ = false;
   owed_ += terminal_.controls().clearScreen;
   terminalCursor_.reset();
+  shown_.setAll(ShownCells::State::current);
   const int shownColumns = std::min(screen.columns(), terminalSize_.columns);
   const int shownRows = std::min(terminalSize_.rows, screen.rows() - hiddenRowsAbove_);
   for (int row = 1; row <= shownRows; ++row) {

@@ -16,6 +16,18 @@
 // or it was resized). What does not fit is cut, never wrapped: columns past the terminal's last
 // are not drawn, and a terminal with fewer rows shows the rows around the cursor. Below a
 // terminal with more rows the model's scrolls are kept to its own rows by a scroll region.
+//
+// The terminal never sets the pace. While it has not taken the last write, the display draws
+// nothing: it notes which cells the model changed, whether it cleared and how often it
+// scrolled, and once the terminal has taken everything it is given one frame with just that:
+// the clear, the scrolls (line feeds on the last row, as above, so another program's output
+// scrolls as it would have), then the changed cells. A terminal that keeps up gets every item;
+// one that falls behind gets fewer, larger frames. Waiting for the console before a question,
+// before another program and at the end, a frame is given out at once, so the last one leaves
+// the terminal showing the model's screen.
+//
+// After another program had the terminal, its output is kept cell by cell (see ShownCells): a
+// repaint then draws only the cells the program itself showed or wrote since, never clearing.
 
 #include <optional>
 #include <string>
@@ -23,6 +35,7 @@
 #include <vector>
 
 #include "console/screen_display.h"
+#include "console/shown_cells.h"
 #include "host/terminal.h"
 
 namespace cdmark {
@@ -48,10 +61,24 @@ class TerminalDisplay : public ScreenDisplay {
   void appendChange(const ScreenModel& screen, const ScreenChanges& changes,
                     const ScreenChange& change);
   void appendScroll(const ScreenModel& screen);
+  void appendLineFeedOnLastRow(const ScreenModel& screen);
+  // Whether a line feed on the terminal scrolls its rows as the model scrolls its own.
+  bool scrollsWithModel(const ScreenModel& screen) const;
   void appendText(const ScreenModel& screen, const ScreenChange& change, std::string_view text);
   void appendWholeScreen(const ScreenModel& screen);
   void appendRowAdvance(const ScreenModel& screen, const ScreenChange& change);
   void appendCursorAtOutput(std::string& out, const ScreenModel& screen);
+
+  // While the terminal is behind: what the changes did, noted for the next frame.
+  void noteWhileBehind(const ScreenModel& screen, const ScreenChanges& changes);
+  void noteScroll(const ScreenModel& screen);
+  // The frame of what was noted, into what is owed.
+  void appendFrame(const ScreenModel& screen);
+  // Every stale cell drawn from the model; just after a clear, blank ones need no drawing.
+  void appendStaleCells(const ScreenModel& screen, bool justCleared);
+  void appendCells(const ScreenModel& screen, int row, int first, int last, bool justCleared);
+  // The cells noted over the part of the terminal the model covers.
+  void fitShown(const ScreenModel& screen);
   // `before`, what is owed, `after`, the cursor placed and shown, `last`: one write.
   void writeOwed(const ScreenModel& screen, std::string_view before, std::string_view after = {},
                  std::string_view last = {});
@@ -86,6 +113,13 @@ class TerminalDisplay : public ScreenDisplay {
   // Cursor placements from the terminal's description, made once per cell of the model.
   std::vector<std::string> moves_;
   std::string uncachedMove_;
+  // What the terminal shows, as far as the bytes given to it go.
+  ShownCells shown_;
+  // Set while the terminal has not taken what it was given: changes are noted, not drawn.
+  bool framing_ = false;
+  // Noted for the next frame: a clear, and the scrolls after it.
+  bool clearOwed_ = false;
+  int scrollsOwed_ = 0;
   // Whether the terminal draws in light grey on black already, as far as the bytes sent go.
   bool greyInForce_ = false;
   // The write being put together, and the controls before a drawing; kept, so their room is

@@ -65,6 +65,14 @@ enum class FailureLocation : std::uint32_t {
   viewerBackupOpen = 604,
   viewerBackupSize = 605,
   viewerBackupRead = 606,
+  // farea restore: FAREA.002 put back as FAREA.DAT, under the run's hold on the board
+  restoreHold = 620,
+  restoreBackupIsDatabase = 621,
+  restoreNotARegularFile = 622,
+  restoreTemporary = 623,
+  restoreAccess = 624,
+  restoreWrite = 625,
+  restoreCommit = 626,
 };
 
 }  // namespace cdmark

@@ -34,6 +34,10 @@ constexpr WordsRow byCause(Cause cause, std::string_view words, std::string_view
 constexpr WordsRow byPlace(Place location, std::string_view words, std::string_view reason) {
   return {location, std::nullopt, Cause::unnamed, words, reason};
 }
+constexpr WordsRow byPlaceAndCause(Place location, Cause cause, std::string_view words,
+                                   std::string_view reason) {
+  return {location, std::nullopt, cause, words, reason};
+}
 constexpr WordsRow byPlaceAndCode(Place location, Code code, std::string_view words,
                                   std::string_view reason) {
   return {location, code, Cause::unnamed, words, reason};
@@ -120,6 +124,21 @@ constexpr std::array kWordsTable = {
     byPlace(Place::copyCommandControlByte, "base path holds a control byte",
             "the base path holds a control byte, which would end or bend an outside "
             "interpreter's command line"),
+    byPlaceAndCode(Place::restoreHold, Code::permissionDenied,
+                   "in use by a cdmark run or another program",
+                   "a cdmark run, or another program that takes the same lock (the board's "
+                   "software, say), holds FILE"),
+    byPlace(Place::restoreBackupIsDatabase, "FAREA.002 is FAREA.DAT itself",
+            "FAREA.002 is FAREA.DAT itself under another name (a hard or symbolic link), no "
+            "copy of it"),
+    byPlace(Place::restoreNotARegularFile, "not an ordinary file",
+            "FAREA.DAT or FAREA.002 is no ordinary file (a device, a pipe or a directory)"),
+    byPlaceAndCause(Place::restoreTemporary, Cause::permissionDenied, "may not write in MWORK",
+                    "the user may not make a file in MWORK, where the new FILE is written before "
+                    "it takes the old one's place"),
+    byPlaceAndCause(Place::restoreCommit, Cause::permissionDenied, "may not rename in MWORK",
+                    "the user may not rename files in MWORK, where the new FILE takes the old "
+                    "one's place"),
 };
 
 // A place says most, a cause next, a code least: a row that fits by place and code is closer
@@ -226,6 +245,12 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case Place::viewerDatabaseOpen:
     case Place::viewerDatabaseSize:
     case Place::viewerDatabaseRead:
+    case Place::restoreHold:
+    case Place::restoreNotARegularFile:
+    case Place::restoreTemporary:
+    case Place::restoreAccess:
+    case Place::restoreWrite:
+    case Place::restoreCommit:
       return FailureSubject::database;
     case Place::backupMissing:
     case Place::backupDiffers:
@@ -236,6 +261,7 @@ FailureSubject failureSubjectAt(FailureLocation location) {
     case Place::viewerBackupOpen:
     case Place::viewerBackupSize:
     case Place::viewerBackupRead:
+    case Place::restoreBackupIsDatabase:
       return FailureSubject::backup;
     case Place::commandStart:
       return FailureSubject::interpreter;

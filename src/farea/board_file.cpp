@@ -7,6 +7,7 @@
 #include "areadb/record_reads.h"
 #include "failure/dos_error_map.h"
 #include "failure/run_end.h"
+#include "host/read_fully.h"
 
 namespace cdmark::farea {
 namespace {
@@ -95,6 +96,22 @@ std::optional<Failure> openingFailure(host::FileSystem& files, const Text& baseP
   }
   files.close(opened.value());
   return std::nullopt;
+}
+
+std::vector<std::uint8_t> BoardFile::readPartialRecord() {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(partialRecordBytes_));
+  const auto read =
+      host::readFullyAt(files_, file_.handle(), area_layout::recordOffset(areaCount_ + 1), bytes);
+  if (!read.ok()) failWith(read.error(), sites_.read);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(read.value(), bytes.size())),
+            bytes.end(), std::uint8_t{0});
+  return bytes;
+}
+
+host::FileFacts BoardFile::facts() {
+  const auto facts = files_.facts(file_.handle());
+  if (!facts.ok()) failWith(facts.error(), sites_.size);
+  return facts.value();
 }
 
 void BoardFile::readAreas(std::int64_t first, std::span<AreaRecord> records) {

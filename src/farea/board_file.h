@@ -1,7 +1,8 @@
 #pragma once
 // One of a board's database files opened for reading only: FAREA.DAT, or the backup FAREA.002
 // that cdmark makes before it changes a record. Nothing here creates, changes or locks a file,
-// so a board can be looked at while its own software runs. The names are built, and mapped onto
+// so a board can be looked at while its own software runs (restore, which writes, takes its
+// lock and makes its new file elsewhere). The names are built, and mapped onto
 // the host, exactly as cdmark builds and maps them. A file that cannot be opened, measured or
 // read ends the run through the failure report, at the places of its kind.
 
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "areadb/area_file_name.h"
 #include "areadb/area_record.h"
@@ -50,6 +52,12 @@ class BoardFile {
 
   // Every area from 1 to areaCount, in order, read many records at a time.
   void forEachArea(const std::function<void(std::int64_t n, const AreaRecord&)>& visit);
+
+  // The bytes after the last whole record, as many as the opening measured: zero bytes where
+  // the file has shrunk since.
+  std::vector<std::uint8_t> readPartialRecord();
+  // Which file this is, its kind and its size now.
+  host::FileFacts facts();
 
  private:
   struct Sites {

@@ -15,13 +15,14 @@ struct CommandShape {
   std::string_view word;
   FareaCommand command;
   std::size_t words;  // after the command's own word: the base path and any operand
+  bool takesJson;
 };
 
+// restore changes the board and tells what it did in words: it has no listing to give as JSON.
 constexpr CommandShape kCommands[] = {
-    {"list", FareaCommand::list, 1},
-    {"show", FareaCommand::show, 2},
-    {"plan", FareaCommand::plan, 2},
-    {"diff", FareaCommand::diff, 1},
+    {"list", FareaCommand::list, 1, true},        {"show", FareaCommand::show, 2, true},
+    {"plan", FareaCommand::plan, 2, true},        {"diff", FareaCommand::diff, 1, true},
+    {"restore", FareaCommand::restore, 1, false},
 };
 
 const CommandShape* shapeOf(std::string_view word) {
@@ -34,11 +35,17 @@ const CommandShape* shapeOf(std::string_view word) {
 bool isHelp(std::string_view word) {
   return word == "--help" || word == "-h" || word == "help" || word == "/?";
 }
+bool isVersion(std::string_view word) { return word == "--version" || word == "-V"; }
 
 }  // namespace
 
 std::optional<FareaRequest> parseFareaArguments(const std::vector<std::string>& words) {
   if (words.size() == 1 && isHelp(words[0])) return FareaRequest{};
+  if (words.size() == 1 && isVersion(words[0])) {
+    FareaRequest request;
+    request.command = FareaCommand::version;
+    return request;
+  }
   if (words.empty()) return std::nullopt;
   const CommandShape* shape = shapeOf(words[0]);
   if (shape == nullptr) return std::nullopt;
@@ -47,7 +54,7 @@ std::optional<FareaRequest> parseFareaArguments(const std::vector<std::string>& 
   request.command = shape->command;
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < words.size(); ++i) {
-    if (words[i] == kJsonSwitch) {
+    if (words[i] == kJsonSwitch && shape->takesJson) {
       request.json = true;
     } else if (words[i].starts_with("--")) {
       return std::nullopt;

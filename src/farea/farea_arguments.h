@@ -11,7 +11,7 @@
 
 namespace cdmark::farea {
 
-enum class FareaCommand { help, list, show, plan, diff };
+enum class FareaCommand { help, version, list, show, plan, diff, restore };
 
 struct FareaRequest {
   FareaCommand command = FareaCommand::help;
@@ -25,8 +25,13 @@ inline constexpr std::string_view kUsage =
     "       farea show BASE AREA [--json]\n"
     "       farea plan BASE CD [--json]\n"
     "       farea diff BASE [--json]\n"
-    "BASE is the board's base path, as given to cdmark; the database is FAREA.DAT in its\n"
-    "MWORK directory. farea only reads: it never changes, creates or locks a file.\n";
+    "       farea restore BASE\n"
+    "       farea --help | -h | --version | -V\n"
+    "BASE is the board's base path, as given to cdmark; the database is FAREA.DAT\n"
+    "in its MWORK directory. Every verb but restore only reads: it never changes,\n"
+    "creates or locks a file. restore puts back the backup FAREA.002 of cdmark's\n"
+    "last run, once it has checked that it is this board's copy from before that\n"
+    "run, and only while no run holds the board.\n";
 
 // Nothing when the words (those after the program's name) are no farea command line.
 std::optional<FareaRequest> parseFareaArguments(const std::vector<std::string>& words);

@@ -12,7 +12,9 @@
 #include "farea/farea_arguments.h"
 #include "farea/list_command.h"
 #include "farea/plan_command.h"
+#include "farea/restore_command.h"
 #include "farea/show_command.h"
+#include "process/usage.h"
 
 namespace cdmark::farea {
 namespace {
@@ -83,6 +85,11 @@ int runCommand(const FareaRequest& request, host::FileSystem& files,
     case FareaCommand::help:
       output.out += kUsage;
       return farea_exit_status::success;
+    case FareaCommand::version:
+      output.out += versionTextOf("farea");
+      return farea_exit_status::success;
+    case FareaCommand::restore:
+      return restoreBackup(files, request.basePath, environment.utf8, output.out, output.err);
     case FareaCommand::list:
       return listCommand(request, files, environment.comspecSet, options, output);
     case FareaCommand::show:

@@ -3,7 +3,8 @@
 // run. What the command found goes to `out`, every message to `err`; main() writes them to
 // standard output and standard error. Exit status: 0 when done (for diff: nothing differs),
 // 1 when diff finds a difference, 2 for a rejected command line or an area the board does not
-// have, and the failure code (53 for a missing file, 76 for a missing MWORK, ...) when a file
+// have, 3 when restore finds FAREA.002 is no copy of this FAREA.DAT from before a run, and the
+// failure code (53 for a missing file, 76 for a missing MWORK, ...) when a file
 // cannot be opened or read.
 
 #include <functional>
@@ -19,6 +20,7 @@ namespace farea_exit_status {
 inline constexpr int success = 0;
 inline constexpr int differencesFound = 1;
 inline constexpr int rejectedCommandLine = 2;
+inline constexpr int backupNotThisBoards = 3;
 }  // namespace farea_exit_status
 
 struct FareaOutput {

@@ -56,6 +56,11 @@ void listAreas(BoardFile& database, const OutputOptions& options, std::string& o
     out += describeRefusal(*refusal) + ", whatever the CD number: no area would be marked.\n";
   }
   if (database.partialRecordBytes() > 0) out += partialRecordNote(database.partialRecordBytes());
+  // A table of headings alone would pass for a listing cut short.
+  if (database.areaCount() == 0) {
+    out += "FAREA.DAT holds no areas.\n";
+    return;
+  }
   writeAreaTable(listingOf(database, refusal.has_value()), options.utf8, out, handOn);
 }
 

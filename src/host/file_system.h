@@ -79,8 +79,8 @@ class FileSystem {
   // moved means `from` ends at `offset`.
   virtual HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
                                             std::size_t length) = 0;
-  // The temporary gets the permission bits of `model`, and its group where this process may
-  // set it, so a copy is never open to more users than its original.
+  // The temporary gets the permission bits of `model`, and its owner and group where this
+  // process may set them, so a copy is never open to more users than its original.
   virtual HostStatus takeAccessOf(FileHandle model, FileHandle temporary) = 0;
   virtual HostStatus commitTemporary(FileHandle temporary, std::string_view dosTarget) = 0;
   virtual void discardTemporary(FileHandle temporary) = 0;

@@ -4,6 +4,7 @@
 // line; when there is no terminal at all (no controlling tty), available() is false and the
 // console logs its rows as plain lines instead.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,8 +48,22 @@ class Terminal {
   virtual std::optional<ScreenSize> takeRepaintRequest() { return std::nullopt; }
   virtual const TerminalControls& controls() const = 0;
 
-  // One write of the bytes of one item. A terminal that has gone away swallows them.
+  // The bytes of one frame, kept whole and in order, never waited for: what the terminal does
+  // not take at once goes ahead of anything written later. A terminal that has gone away
+  // swallows them.
   virtual void write(std::string_view bytes) = 0;
+  // Whether bytes written earlier still wait for the terminal to take them (it reads slower than
+  // the program writes); what it takes now is passed on first.
+  virtual bool behind() { return false; }
+  // Waits at most `wait` for the terminal to take every byte written: true once it has, or once
+  // it is gone. A signal may end the wait early, so the caller can look at the break flag.
+  virtual bool waitUntilTaken(std::chrono::milliseconds wait) {
+    static_cast<void>(wait);
+    return true;
+  }
+  // True once the terminal refused the screen for good (a write failed however often it was
+  // tried): nothing more reaches it, and nobody can answer a question asked on it.
+  virtual bool gone() const { return false; }
   // Without a terminal: one finished row of the screen, as a plain line on standard error.
   virtual void writeLogLine(std::string_view line) = 0;
 

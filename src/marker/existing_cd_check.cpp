@@ -32,13 +32,20 @@ bool isCdInUse(AreaFile& areaFile, std::int16_t areaCount, std::int16_t cdNumber
 
 bool answerIsYes(const Text& answer) { return textEquals(upperCase(leftPart(answer, 1)), "Y"); }
 
+// Without a terminal (under cron) the log ends with the question and its answer; a line on
+// standard error says what that end means. On a terminal the screen has said it.
+constexpr char kDeclinedNote[] =
+    "cdmark: the answer was not yes: the run was declined, nothing was copied or changed";
+
 void warnAndAsk(Console& console, std::int16_t cdNumber) {
   console.beep(2);
   console.printText("Offline CD #");
   console.printNumber(cdNumber);
   console.printText("Already Exists!");
   console.endLine();
-  if (!answerIsYes(console.promptInput("Continue [Y/N]"))) endProgram(exit_status::declinedAnswer);
+  if (!answerIsYes(console.promptInput("Continue [Y/N]"))) {
+    endProgram(exit_status::declinedAnswer, console.showsTheScreen() ? "" : kDeclinedNote);
+  }
 }
 
 }  // namespace

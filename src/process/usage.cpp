@@ -41,18 +41,23 @@ std::string usageText() {
          "2 the command line was refused; 130 broken off (Ctrl+\\ or a signal); any other\n"
          "number is the code of the failure report (\"Error 76 at pgm-ctr: 203\").\n"
          "\n"
-         "  cdmark --help     this text\n"
-         "  cdmark --version  the version\n";
+         "  cdmark --help, -h     this text\n"
+         "  cdmark --version, -V  the version\n";
 }
 #endif
 
-std::string versionText() { return std::string("cdmark ") + CDMARK_VERSION + "\n"; }
+std::string versionText() { return versionTextOf("cdmark"); }
+
+std::string versionTextOf(std::string_view program) {
+  return std::string(program) + " " + CDMARK_VERSION + "\n";
+}
 
 std::optional<std::string> informationAskedFor(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return std::nullopt;
   // "/?" is where a Windows user starts, and names no board anywhere.
-  if (arguments.front() == "--help" || arguments.front() == "/?") return usageText();
-  if (arguments.front() == "--version") return versionText();
+  const std::string& word = arguments.front();
+  if (word == "--help" || word == "-h" || word == "/?") return usageText();
+  if (word == "--version" || word == "-V") return versionText();
   return std::nullopt;
 }
 

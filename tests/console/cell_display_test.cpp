@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,11 +43,30 @@ class RecordingCells : public host::ConsoleCells {
   void setCursorVisible(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
 };
 
+// The time as the tests' consoles see it: still, unless a test moves it.
+struct FakeNow {
+  CellDisplay::Clock::time_point now{};
+  std::function<CellDisplay::Clock::time_point()> clock() {
+    return [this] { return now; };
+  }
+};
+
+// A console whose every write takes the time onWrite lets pass.
+class SlowCells : public RecordingCells {
+ public:
+  std::function<void()> onWrite;
+  void writeGlyphs(int column, int row, std::u16string_view glyphs) override {
+    RecordingCells::writeGlyphs(column, row, glyphs);
+    if (onWrite) onWrite();
+  }
+};
+
 class CellDisplayTest : public ::testing::Test {
  protected:
   ScreenModel screen{5, 3};
   RecordingCells cells;
-  CellDisplay display{cells};
+  FakeNow time;
+  CellDisplay display{cells, time.clock()};
 };
 
 TEST_F(CellDisplayTest, AnItemIsOneWriteWithTheCursorHiddenAndShownAfterIt) {
@@ -135,7 +156,8 @@ TEST(CellDisplayRuns, WriteEachRunOfNeighbouringCellsInOneCall) {
     SCOPED_TRACE(c.name);
     ScreenModel screen{5, 3};
     RecordingCells cells;
-    CellDisplay display{cells};
+    FakeNow time;
+    CellDisplay display{cells, time.clock()};
     c.before(screen);
     display.show(screen, screen.takeChanges());
     cells.calls.clear();
@@ -150,6 +172,66 @@ TEST_F(CellDisplayTest, ARunAcrossTwoOperationsIsTwoWrites) {
   printShown(screen, display, "cd");
   EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 ab", "cursor 3,1", "show",
                                                    "hide", "write 3,1 cd", "cursor 5,1", "show"}));
+}
+
+// A console slow to draw (each write takes 2 ms): it rests three times as long before the next
+// drawing, and what changed meanwhile is drawn then as one frame.
+class SlowConsoleCellDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cells.onWrite = [this] { time.now += std::chrono::milliseconds(2); };
+    screen.clear();
+    showChanges(screen, display);
+    cells.calls.clear();
+  }
+  void endLineShown() {
+    screen.endLine();
+    showChanges(screen, display);
+  }
+
+  ScreenModel screen{5, 3};
+  SlowCells cells;
+  FakeNow time;
+  CellDisplay display{cells, time.clock()};
+};
+
+TEST_F(SlowConsoleCellDisplayTest, WhileItRestsChangesAreNotedAndThenDrawnAsOneFrame) {
+  printShown(screen, display, "a");  // 2 ms: a rest until 6 ms later
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 1,1 a", "cursor 2,1", "show"}));
+  cells.calls.clear();
+  for (const char* line : {"b", "c", "d", "e"}) {
+    endLineShown();
+    printShown(screen, display, line);
+  }
+  EXPECT_TRUE(cells.calls.empty()) << "resting";
+  time.now += std::chrono::milliseconds(7);
+  endLineShown();
+  EXPECT_EQ(cells.calls,
+            (std::vector<std::string>{"hide", "scroll", "scroll", "scroll", "write 1,1 d",
+                                      "write 1,2 e", "cursor 1,3", "show"}))
+      << "three scrolls for the five, then the rows as they are now";
+}
+
+TEST_F(SlowConsoleCellDisplayTest, AClearWhileItRestsIsOneClearAndOnlyTheCellsNotBlank) {
+  printShown(screen, display, "a");
+  cells.calls.clear();
+  endLineShown();
+  printShown(screen, display, "lost");
+  screen.clear();
+  showChanges(screen, display);
+  printShown(screen, display, "x y");
+  display.flush(screen);
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "clear", "write 1,1 x", "write 3,1 y",
+                                                   "cursor 4,1", "show"}))
+      << "the console waits next: drawn at once, rest or not";
+}
+
+TEST_F(SlowConsoleCellDisplayTest, TheEndDrawsWhatWasNoted) {
+  printShown(screen, display, "a");
+  printShown(screen, display, "bc");
+  cells.calls.clear();
+  display.finish(screen);
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 2,1 bc", "cursor 4,1", "show"}));
 }
 
 // A resize paints the whole model again from its cells, cut to the window's new size: nothing
@@ -167,6 +249,15 @@ TEST_F(CellDisplayTest, ARepaintWritesTheModelCutToTheWindowsSize) {
   EXPECT_EQ(cells.calls,
             (std::vector<std::string>{"hide", "clear", "write 1,1 abcde", "write 1,2 fgh",
                                       "write 1,3 xy", "cursor 3,3", "show"}));
+}
+
+TEST_F(CellDisplayTest, ARepaintAfterAnotherProgramClearsNothingAndLeavesItsCells) {
+  printShown(screen, display, "abc");
+  display.showCursor(screen);  // another program writes in the window
+  printShown(screen, display, "de");
+  cells.calls.clear();
+  display.repaint(screen, {5, 3});
+  EXPECT_EQ(cells.calls, (std::vector<std::string>{"hide", "write 4,1 de", "cursor 1,2", "show"}));
 }
 
 TEST_F(CellDisplayTest, ARepaintOfABlankScreenOnlyClears) {

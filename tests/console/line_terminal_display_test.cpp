@@ -170,5 +170,85 @@ TEST_F(LineTerminalDisplayEndTest, AfterAnotherProgramGoesOnFromTheStartOfItsLin
   EXPECT_EQ(terminal.allWritten(), "\rArea");
 }
 
+// A terminal that reads slower than the run writes: nothing while it has not taken the last
+// write; then the line it stands in and every later row still on the screen.
+struct BehindCase {
+  const char* name;
+  std::function<void(ScreenModel&, const std::function<void()>& show)> whileBehind;
+  std::string sentOnceCaughtUp;
+};
+
+std::vector<BehindCase> behindCases() {
+  return {
+      {"RowsThatScrolledOffAreLeftOut",
+       [](ScreenModel& screen, const auto& show) {
+         for (const char* line : {"a1", "a2", "a3", "a4", "a5"}) {
+           screen.endLine();
+           screen.putText(line);
+           show();
+         }
+       },
+       "\r\na3\r\na4\r\na5"},
+      {"TheLineStillOnTheScreenIsWrittenAgainAsItIsNow",
+       [](ScreenModel& screen, const auto& show) {
+         screen.putText("!");
+         show();
+         screen.endLine();
+         screen.putText("next");
+         show();
+       },
+       "\rChecking!\r\nnext"},
+      {"BlanksGoOverWhatTheRowNoLongerHolds",
+       [](ScreenModel& screen, const auto& show) {
+         screen.stepBackAndBlank();
+         screen.stepBackAndBlank();
+         show();
+       },
+       "\rChecki  \b\b"},
+      {"AClearStartsTheScreenOnALineOfItsOwn",
+       [](ScreenModel& screen, const auto& show) {
+         screen.clear();
+         screen.putText("Error 76");
+         show();
+       },
+       "\r\nError 76"},
+  };
+}
+
+class LineTerminalDisplayBehindTest : public ::testing::TestWithParam<BehindCase> {};
+
+TEST_P(LineTerminalDisplayBehindTest, OnceCaughtUpTheLinesEndAsTheScreenIs) {
+  fakes::FakeTerminal terminal{{10, 3}};
+  terminal.placesCursor_ = false;
+  ScreenModel screen{10, 3};
+  LineTerminalDisplay display{terminal};
+  screen.clear();
+  screen.putText("Checking");
+  testing::showChanges(screen, display);
+  terminal.writes.clear();
+  terminal.isBehind = true;
+  GetParam().whileBehind(screen, [&] { testing::showChanges(screen, display); });
+  EXPECT_TRUE(terminal.writes.empty());
+  terminal.isBehind = false;
+  testing::showChanges(screen, display);
+  EXPECT_EQ(terminal.allWritten(), GetParam().sentOnceCaughtUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LineTerminalDisplayBehindTest,
+                         ::testing::ValuesIn(behindCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LineTerminalDisplayEndTest, TheQuestionGoesOutThoughTheTerminalIsBehind) {
+  screen.putText("Checking");
+  show();
+  terminal.writes.clear();
+  terminal.isBehind = true;
+  screen.endLine();
+  screen.putText("Go? ");
+  show();
+  display.flush(screen);
+  EXPECT_EQ(terminal.allWritten(), "\rChecking\r\nGo? ");
+}
+
 }  // namespace
 }  // namespace cdmark

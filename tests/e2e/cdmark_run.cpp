@@ -86,6 +86,7 @@ CdmarkRun::CdmarkRun(const RunSetup& setup) {
   options.standardInputPiped = setup.standardInputPiped;
   options.closedDescriptors = setup.closedDescriptors;
   options.fileSizeLimit = setup.fileSizeLimit;
+  options.readBytesPerSecond = setup.readBytesPerSecond;
   options.userAndGroup = setup.userAndGroup;
   options.setEnvironment = setup.setEnvironment;
   options.setEnvironment.emplace("ALSA_CONFIG_PATH", soundConfiguration.string());

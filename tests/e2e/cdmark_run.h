@@ -33,6 +33,8 @@ struct RunSetup {
   std::optional<std::string> standardInputPiped;
   std::vector<int> closedDescriptors;
   std::optional<std::uint64_t> fileSizeLimit;
+  // The terminal reads at most this many bytes a second (see PtySession); none: as they come.
+  std::optional<double> readBytesPerSecond;
   // The user and group the program runs as (see SessionOptions); none: the test's own.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> userAndGroup;
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -302,17 +303,31 @@ void PtySession::start() {
   ::close(gate[1]);
 }
 
+// A slow line takes its share of bytes every few milliseconds, never more than its pace allows
+// since the start.
 void PtySession::pumpOutput() {
   char buffer[4096];
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t taken = 0;
   for (;;) {
-    pollfd watched[2] = {{masterFd_, POLLIN, 0}, {wakeReadFd_, POLLIN, 0}};
-    if (::poll(watched, 2, -1) < 0) {
+    std::size_t allowed = sizeof buffer;
+    if (options_.readBytesPerSecond) {
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      const double due =
+          *options_.readBytesPerSecond * elapsed.count() - static_cast<double>(taken);
+      allowed = static_cast<std::size_t>(std::clamp(due, 0.0, static_cast<double>(sizeof buffer)));
+    }
+    pollfd watched[2] = {{wakeReadFd_, POLLIN, 0}, {masterFd_, POLLIN, 0}};
+    // Until the line may take a byte again, only a stop is waited for.
+    if (::poll(watched, allowed > 0 ? 2 : 1, allowed > 0 ? -1 : 5) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (watched[1].revents != 0) break;
-    const ssize_t count = ::read(masterFd_, buffer, sizeof buffer);
+    if (watched[0].revents != 0) break;
+    if (allowed == 0) continue;
+    const ssize_t count = ::read(masterFd_, buffer, allowed);
     if (count > 0) {
+      taken += static_cast<std::size_t>(count);
       takeOutput(std::string_view(buffer, static_cast<std::size_t>(count)));
       continue;
     }

@@ -50,6 +50,8 @@ struct SessionOptions {
   std::vector<int> closedDescriptors;
   // The child's soft file-size limit (RLIMIT_FSIZE) in bytes; none: the test's own.
   std::optional<std::uint64_t> fileSizeLimit;
+  // The terminal reads at most this many bytes a second (a slow line); none: as they come.
+  std::optional<double> readBytesPerSecond;
   // The user and group the program runs as, with no supplementary groups; none: the test's own.
   // Its standard streams and the terminal are opened before it drops to them.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> userAndGroup;

@@ -21,8 +21,8 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
-#include "support/scoped_temp_dir.h"
 #include "failure/exit_status.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
@@ -367,6 +367,32 @@ INSTANTIATE_TEST_SUITE_P(Moments, BreakDuringPassE2eTest,
                          [](const testing::TestParamInfo<BreakCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// On a terminal far behind the pass (a slow line), a break still leaves it showing the area the
+// run stopped at: the last frame goes out before the terminal is handed back.
+TEST(BreakOnASlowTerminalE2eTest, TheLastAreaStillShows) {
+  const std::vector<AreaBytes> original = mixedAreas(kAreas, kCd, freshSeed());
+  const ScopedTempDir dir;
+  const Board board(dir.path() / "BOARD");
+  board.lay(original);
+  RunSetup setup = setupIn(dir);
+  setup.readBytesPerSecond = 20'000;
+  CdmarkRun run(setup);
+  ASSERT_TRUE(run.session().waitUntil([&] { return lastAreaShown(run.session()) >= 1; }))
+      << run.finish();
+  run.session().send(kCtrlBreak);
+  const FinishedRun finished = run.finish();
+
+  expectCleanEnd(finished, exit_status::brokenOff);
+  const int last = lastAreaShown(finished);
+  ASSERT_LT(last, kAreas) << "the break came after the pass";
+  int lastAreaRow = finished.cursor.row - 1;
+  if (finished.row(lastAreaRow) == "Processing File Area #") --lastAreaRow;
+  EXPECT_EQ(finished.row(lastAreaRow), "Processing File Area # " + std::to_string(last))
+      << finished;
+  EXPECT_EQ(differencesBetween(board.areas(), markedUpTo(original, last)),
+            std::vector<std::string>{});
+}
 
 TEST(BreakAtQuestionE2eTest, EndsAtOnceWithNothingWrittenOrCopied) {
   const std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, kCd), areaBytes(2, 0, 0)};

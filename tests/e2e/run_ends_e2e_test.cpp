@@ -15,9 +15,9 @@
 #include "e2e/board_files.h"
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
-#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
 #include "failure/exit_status.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
@@ -284,12 +284,13 @@ TEST_P(InformationE2eTest, GoesToStandardOutputWithTheScreenUntouched) {
   EXPECT_EQ(run.modeAtEnd, run.modeAtStart) << run;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, InformationE2eTest,
-                         testing::Values(InformationCase{"Help", "--help", kUsage},
-                                         InformationCase{
-                                             "Version", "--version",
-                                             std::string("cdmark ") + CDMARK_VERSION + "\n"}),
-                         nameOf<InformationCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, InformationE2eTest,
+    testing::Values(
+        InformationCase{"Help", "--help", kUsage}, InformationCase{"ShortHelp", "-h", kUsage},
+        InformationCase{"Version", "--version", std::string("cdmark ") + CDMARK_VERSION + "\n"},
+        InformationCase{"ShortVersion", "-V", std::string("cdmark ") + CDMARK_VERSION + "\n"}),
+    nameOf<InformationCase>);
 
 // A tail too long for a text fails on a screen already cleared, never over what was there.
 TEST(LongTailE2eTest, FailsWith15OnAClearedScreen) {

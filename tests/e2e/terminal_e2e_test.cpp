@@ -20,8 +20,8 @@
 #include "e2e/board_runs.h"
 #include "e2e/cdmark_run.h"
 #include "e2e/pty_session.h"
-#include "support/scoped_temp_dir.h"
 #include "e2e/suite_runs.h"
+#include "support/scoped_temp_dir.h"
 
 namespace cdmark::e2e {
 namespace {
@@ -122,6 +122,60 @@ TEST(DumbTerminalE2eTest, GetsNoCursorControls) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A terminal that reads slower than the run writes (a slow line): it is not sent every line, and
+// ends showing what a terminal that reads as fast as it comes shows, question and answer
+// included.
+
+struct SlowLineCase {
+  const char* name;
+  const char* term;
+};
+
+class SlowTerminalE2eTest : public testing::TestWithParam<SlowLineCase> {};
+
+// How many area lines went to the terminal, whole or as a frame's row.
+int areaLinesSent(const FinishedRun& run) {
+  int lines = 0;
+  for (std::size_t at = run.transcript.find("Processing File Area #"); at != std::string::npos;
+       at = run.transcript.find("Processing File Area #", at + 1)) {
+    ++lines;
+  }
+  return lines;
+}
+
+TEST_P(SlowTerminalE2eTest, EndsShowingWhatAFastOneShowsWithoutEveryLine) {
+  constexpr int kAreas = 3000;
+  std::vector<AreaBytes> original = {areaBytes(1, kFlagBit1, kCd)};
+  for (int i = 2; i <= kAreas; ++i) original.push_back(areaBytes(i, i % 2 == 0 ? kFlagBit1 : 0, 0));
+  const auto runAt = [&](std::optional<double> pace) {
+    const ScopedTempDir dir;
+    const Board board(dir.path() / "BOARD");
+    board.lay(original);
+    RunSetup setup = setupIn(dir, GetParam().term);
+    setup.readBytesPerSecond = pace;
+    FinishedRun run = runAnswering(setup, "y");
+    EXPECT_EQ(differencesBetween(board.areas(), afterMarking(original, kCd)),
+              std::vector<std::string>{});
+    return run;
+  };
+  const FinishedRun fast = runAt(std::nullopt);
+  const FinishedRun slow = runAt(8'000);
+
+  EXPECT_EQ(slow.end, ProcessEnd::exitedWith(0)) << slow;
+  EXPECT_EQ(slow.rows, fast.rows) << slow << "\nread as fast as it comes:\n" << fast;
+  EXPECT_EQ(slow.cursor, fast.cursor) << slow;
+  EXPECT_EQ(slow.modeAtEnd, slow.modeAtStart) << slow;
+  EXPECT_LT(areaLinesSent(slow), kAreas) << "every line went to the slow terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, SlowTerminalE2eTest,
+                         testing::Values(SlowLineCase{"Addressable", "xterm-256color"},
+                                         SlowLineCase{"Dumb", "dumb"}),
+                         [](const testing::TestParamInfo<SlowLineCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
 // A resized window: the screen is painted again on the new size, cut where it does not fit.
 
 TEST(ResizeE2eTest, AtTheQuestionTheScreenIsCutThenWholeAgain) {
@@ -219,6 +273,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeDuringPassE2eTest,
                          [](const testing::TestParamInfo<PassResizeCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The window resized while an outside interpreter has the terminal: what the interpreter wrote
+// stays when the screen is painted again, until the area lines go over it, as without a resize.
+TEST(ResizeE2eTest, WhileTheInterpreterRunsItsOutputStaysUntilWrittenOver) {
+  const std::string second = "second line of the report of the interpreter, longer than any";
+  const ScopedTempDir dir;
+  const Board board(dir.path() / "BOARD");
+  const std::vector<AreaBytes> areas = {areaBytes(1, kFlagBit1, 0)};
+  board.lay(areas);
+  const std::filesystem::path interpreter = dir.path() / "interpreter.sh";
+  writeShellScript(interpreter,
+                   "cp BOARD/MWORK/FAREA.DAT BOARD/MWORK/FAREA.002\n"
+                   "exec > /dev/tty\necho first line\necho '" +
+                       second + "'\nsleep 1\n");
+  RunSetup setup = setupIn(dir);
+  setup.setEnvironment["COMSPEC"] = interpreter.string();
+  CdmarkRun run(setup);
+  PtySession& session = run.session();
+  ASSERT_TRUE(session.waitForText("second line")) << run.finish();
+  session.resize(100, 30);
+  const FinishedRun finished = run.finish();
+
+  EXPECT_EQ(finished.end, ProcessEnd::exitedWith(0)) << finished;
+  EXPECT_EQ(finished.row(4), "Backing up FAREA.DAT to FAREA.002...please wait...") << finished;
+  EXPECT_EQ(finished.row(5), "first line") << finished;
+  const std::string areaLine = "Processing File Area # 1 ";
+  EXPECT_EQ(finished.row(6), areaLine + second.substr(areaLine.size())) << finished;
+  EXPECT_EQ(differencesBetween(board.areas(), afterMarking(areas, kCd)),
+            std::vector<std::string>{});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stopped at the question and continued: the shell had its own mode on the terminal meanwhile.
@@ -377,6 +461,45 @@ INSTANTIATE_TEST_SUITE_P(Runs, NoTerminalLogE2eTest,
                          [](const testing::TestParamInfo<LogCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A declined run under cron: the log ends with the question and its empty answer, and one line
+// after it says what that end means. On a terminal the screen has said it, and standard error
+// stays empty.
+constexpr char kDeclinedNote[] =
+    "cdmark: the answer was not yes: the run was declined, nothing was copied or changed";
+
+TEST(DeclinedRunE2eTest, WithoutATerminalALineSaysNothingChanged) {
+  const ScopedTempDir dir;
+  const Board board(dir.path() / "BOARD");
+  board.lay(boardThatAsks());
+  const std::string before = contentsOf(board.database());
+  const ScopedTempDir scratch;
+  std::ofstream(scratch.path() / "alsa.conf").flush();
+  SessionOptions options;
+  options.argv = {"/usr/bin/setsid", "-w", CDMARK_BINARY, "BOARD", kCdText};
+  options.workingDirectory = dir.path();
+  options.removeFromEnvironment = {"COMSPEC"};
+  options.setEnvironment["ALSA_CONFIG_PATH"] = (scratch.path() / "alsa.conf").string();
+  options.standardInputFile = "/dev/null";
+  options.standardErrorFile = scratch.path() / "stderr";
+  PtySession session(options);
+
+  EXPECT_EQ(session.waitForExit(), ProcessEnd::exitedWith(1));
+  const std::vector<std::string> logged = linesOf(contentsOf(scratch.path() / "stderr"));
+  ASSERT_GE(logged.size(), 2u);
+  EXPECT_EQ(logged[logged.size() - 2], "Continue [Y/N]?");
+  EXPECT_EQ(logged.back(), kDeclinedNote);
+  EXPECT_EQ(contentsOf(board.database()), before);
+  EXPECT_FALSE(std::filesystem::exists(board.backup()));
+}
+
+TEST(DeclinedRunE2eTest, OnATerminalTheScreenSaysItAlone) {
+  const ScopedTempDir dir;
+  Board(dir.path() / "BOARD").lay(boardThatAsks());
+  const FinishedRun run = runAnswering(setupIn(dir), "n");
+  EXPECT_EQ(run.end, ProcessEnd::exitedWith(1)) << run;
+  EXPECT_EQ(run.standardError, "");
+}
 
 }  // namespace
 }  // namespace cdmark::e2e

@@ -50,7 +50,16 @@ class FakeTerminal : public host::Terminal {
     return asked;
   }
   const host::TerminalControls& controls() const override { return controls_; }
-  void write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  void write(std::string_view bytes) override {
+    if (!isGone) writes.emplace_back(bytes);
+  }
+  bool behind() override { return isBehind; }
+  bool waitUntilTaken(std::chrono::milliseconds) override {
+    ++waitsUntilTaken;
+    if (onWaitUntilTaken) onWaitUntilTaken();
+    return !isBehind || isGone;
+  }
+  bool gone() const override { return isGone; }
   void writeLogLine(std::string_view line) override { logLines.emplace_back(line); }
   void handBack() override { ++handBacks; }
   void takeBack() override { ++takeBacks; }
@@ -69,6 +78,13 @@ class FakeTerminal : public host::Terminal {
   std::vector<std::string> logLines;
   int handBacks = 0;
   int takeBacks = 0;
+  // A terminal that has not taken what it was given (it reads slowly), and one that refused
+  // the screen for good.
+  bool isBehind = false;
+  bool isGone = false;
+  int waitsUntilTaken = 0;
+  // Called in every wait for the terminal: a test lets it catch up, or presses break, here.
+  std::function<void()> onWaitUntilTaken;
 
  private:
   host::ScreenSize size_;

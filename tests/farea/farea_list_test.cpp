@@ -179,12 +179,27 @@ TEST(FareaListEdgeTest, AnEmptyBoardAndATrailingPieceGiveNoArea) {
 
   const FareaResult table = runFareaWords({"list", board.base()});
   EXPECT_EQ(table.status, 0) << table.err;
-  // The piece is named, then the headings alone.
+  // The piece is named, then that there is no area: headings alone would pass for a listing
+  // cut short.
   const std::vector<std::string> lines = linesOf(table.out);
   ASSERT_EQ(lines.size(), 2u) << table.out;
   EXPECT_EQ(lines[0],
             "FAREA.DAT has a partial last record (4095 bytes): it is no area, and cdmark leaves it "
             "as it is.");
+  EXPECT_EQ(lines[1], "FAREA.DAT holds no areas.");
+  const FareaResult json = runFareaWords({"list", board.base(), "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(parseJson(json.out).array().empty()) << json.out;
+}
+
+TEST(FareaListEdgeTest, AnEmptyDatabaseSaysItHoldsNoAreas) {
+  TestBoard board;
+  board.writeDatabase({});
+
+  const FareaResult table = runFareaWords({"list", board.base()});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out, "FAREA.DAT holds no areas.\n");
+  EXPECT_EQ(table.err, "");
   const FareaResult json = runFareaWords({"list", board.base(), "--json"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_TRUE(parseJson(json.out).array().empty()) << json.out;

@@ -19,18 +19,23 @@ std::vector<AskCase> askCases() {
   return {
       {"Help", {"--help"}, usageText()},
       {"Version", {"--version"}, std::string("cdmark ") + CDMARK_VERSION + "\n"},
+      {"ShortHelp", {"-h"}, usageText()},
+      {"ShortVersion", {"-V"}, std::string("cdmark ") + CDMARK_VERSION + "\n"},
       {"NoArguments", {}, std::nullopt},
       {"HelpBesideAnotherWord", {"--help", "7"}, std::nullopt},
       {"HelpAfterABasePath", {"BOARD", "--help"}, std::nullopt},
-      {"ShortForm", {"-h"}, std::nullopt},
+      {"ShortHelpBesideABasePath", {"-h", "7"}, std::nullopt},
       {"OtherCase", {"--HELP"}, std::nullopt},
+      {"ShortVersionInOtherCase", {"-v"}, std::nullopt},
+      {"ShortHelpInOtherCase", {"-H"}, std::nullopt},
       {"ABoardNamedLikeAnOption", {"--helpful"}, std::nullopt},
   };
 }
 
 class InformationAskedForTest : public testing::TestWithParam<AskCase> {};
 
-// Only the exact word as the only argument asks; anything else is a run's command line.
+// Only the exact word (or its one-letter form) as the only argument asks; anything else is a run's
+// command line.
 TEST_P(InformationAskedForTest, OnlyTheExactWordAloneAsks) {
   EXPECT_EQ(informationAskedFor(GetParam().arguments), GetParam().told);
 }

@@ -227,14 +227,19 @@ HostResult<FileHandle> PosixFileSystem::openExclusive(std::string_view dosName) 
   return file;
 }
 
-// The group first: changing it may clear bits that the mode then sets again. A group this
-// process may not give is left as the creation made it.
+// The owner and group first: changing them may clear bits that the mode then sets again. Only
+// root may give a file away, so run by root the copy keeps the board's own user (a database put
+// back stays writable by the board's software); an owner or group this process may not give is
+// left as the creation made it.
 HostStatus PosixFileSystem::takeAccessOf(FileHandle model, FileHandle temporary) {
   if (!holds(model) || !holdsTemporary(temporary)) return DosError{dos_error::invalidHandle};
   struct stat status {};
   if (::fstat(model, &status) != 0) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
-  if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0 && errno != EPERM) {
-    return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+  if (::fchown(temporary, status.st_uid, status.st_gid) != 0) {
+    if (errno != EPERM) return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+    if (::fchown(temporary, static_cast<uid_t>(-1), status.st_gid) != 0 && errno != EPERM) {
+      return dosErrorForErrno(errno, ErrnoPlace::openHandle);
+    }
   }
   if (::fchmod(temporary, status.st_mode & kPermissionBits) != 0) {
     return dosErrorForErrno(errno, ErrnoPlace::openHandle);

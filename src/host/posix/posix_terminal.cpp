@@ -18,7 +18,21 @@
 namespace cdmark::host {
 namespace {
 
+// How long the end of the run and the hand-back wait for their last few bytes (the cursor shown,
+// the terminal's own colours), after the console has waited for the screen itself.
+constexpr std::chrono::milliseconds kLastBytesWait{1000};
+
 UniqueFd openControllingTerminal() { return UniqueFd(::open("/dev/tty", O_RDWR | O_CLOEXEC)); }
+
+// The screen is written without waiting on the terminal; its reads are polled first anyway. The
+// flag belongs to this program's own opening of the terminal, not to the shell's.
+int writtenWithoutWaiting(int ttyFd) {
+  if (ttyFd >= 0) {
+    const int flags = fcntl(ttyFd, F_GETFL);
+    if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
+  }
+  return ttyFd;
+}
 
 // A dumb terminal cannot place the cursor, whatever its description says; nor can one whose
 // type nobody named.
@@ -56,7 +70,8 @@ TerminalControls noControls() {
 
 PosixTerminal::PosixTerminal() : PosixTerminal(openControllingTerminal()) {}
 
-PosixTerminal::PosixTerminal(UniqueFd tty) : tty_(std::move(tty)), controls_(noControls()) {
+PosixTerminal::PosixTerminal(UniqueFd tty)
+    : tty_(std::move(tty)), controls_(noControls()), output_(writtenWithoutWaiting(tty_.get())) {
   if (tty_.valid() && termNamesAnAddressableTerminal()) {
     TerminalControls found = controlsForTerm(tty_.get());
     // Without cursor addressing the rows go out as lines, which need no controls at all.
@@ -74,6 +89,7 @@ PosixTerminal::PosixTerminal(UniqueFd tty) : tty_(std::move(tty)), controls_(noC
 
 PosixTerminal::~PosixTerminal() {
   write(controls_.resetAttributes + controls_.showCursor);
+  output_.waitUntilTaken(kLastBytesWait);
   rawMode_.reset();
 }
 
@@ -86,10 +102,7 @@ std::optional<ScreenSize> PosixTerminal::takeRepaintRequest() {
   return sizeOf(tty_.get());
 }
 
-void PosixTerminal::write(std::string_view bytes) {
-  if (!tty_.valid() || bytes.empty() || gone_.load()) return;
-  if (!writeFully(tty_.get(), bytes)) gone_.store(true);
-}
+void PosixTerminal::write(std::string_view bytes) { output_.write(bytes); }
 
 void PosixTerminal::writeLogLine(std::string_view line) {
   std::string withEnd(line);
@@ -100,6 +113,7 @@ void PosixTerminal::writeLogLine(std::string_view line) {
 
 void PosixTerminal::handBack() {
   write(controls_.showCursor);
+  output_.waitUntilTaken(kLastBytesWait);
   if (rawMode_) rawMode_->suspend();
 }
 

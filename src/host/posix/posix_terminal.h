@@ -9,10 +9,10 @@
 // end, for handBack(), and from a fatal signal. Its size is read at start, and again when a
 // resize or a continue after a stop asks for the screen to be painted anew.
 
-#include <atomic>
 #include <memory>
 #include <string_view>
 
+#include "host/posix/posix_tty_output.h"
 #include "host/posix/raw_mode.h"
 #include "host/posix/repaint_signals.h"
 #include "host/posix/unique_fd.h"
@@ -42,9 +42,14 @@ class PosixTerminal final : public Terminal {
   std::optional<ScreenSize> takeRepaintRequest() override;
   const TerminalControls& controls() const override { return controls_; }
 
-  // Safe to call from the speaker's player thread as well: one write() per call, and the
-  // kernel keeps one call's bytes together.
+  // Safe to call from the speaker's player thread as well: the bytes of one call stay together
+  // and in order with every other call's. The terminal is written without blocking.
   void write(std::string_view bytes) override;
+  bool behind() override { return output_.behind(); }
+  bool waitUntilTaken(std::chrono::milliseconds wait) override {
+    return output_.waitUntilTaken(wait);
+  }
+  bool gone() const override { return output_.gone(); }
   void writeLogLine(std::string_view line) override;
 
   void handBack() override;
@@ -57,8 +62,7 @@ class PosixTerminal final : public Terminal {
   bool placesCursor_ = false;
   std::unique_ptr<RepaintSignals> repaintSignals_;
   std::unique_ptr<RawMode> rawMode_;
-  // Set when the terminal refused a write (it hung up): later output is dropped silently.
-  std::atomic<bool> gone_{false};
+  PosixTtyOutput output_;
 };
 
 }  // namespace cdmark::host

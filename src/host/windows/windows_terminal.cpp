@@ -13,6 +13,8 @@ namespace {
 
 constexpr WORD kGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 constexpr int kLargestSide = 255;
+// A write to the console that fails this many times in a row means the console has gone.
+constexpr int kAttemptsBeforeGone = 3;
 // Processed input off (Ctrl+C is a key), no line editing, no echo; only key events wanted.
 constexpr DWORD kRawInputMode = ENABLE_EXTENDED_FLAGS;
 
@@ -42,6 +44,14 @@ COORD cellAt(short left, short top, int column, int row) {
 }
 
 }  // namespace
+
+template <typename Call>
+void WindowsTerminal::attempt(const Call& call) {
+  for (int tried = 0; tried < kAttemptsBeforeGone && !gone_; ++tried) {
+    if (call()) return;
+  }
+  gone_ = true;
+}
 
 WindowsTerminal::WindowsTerminal() {
   output_ = openConsole(L"CONOUT$");
@@ -84,12 +94,11 @@ WindowsTerminal::~WindowsTerminal() {
 // a line of its own.
 void WindowsTerminal::endLineForTheShell() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info) ||
+  if (gone_ || !GetConsoleScreenBufferInfo(output_, &info) ||
       info.dwCursorPosition.X == info.srWindow.Left) {
     return;
   }
-  DWORD written = 0;
-  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+  writeText(L"\r\n");
 }
 
 void WindowsTerminal::readWindow() {
@@ -143,55 +152,82 @@ void WindowsTerminal::takeBack() {
 }
 
 void WindowsTerminal::clear() {
-  const DWORD cells = static_cast<DWORD>(visible_.columns);
-  for (int row = 1; row <= visible_.rows; ++row) {
-    DWORD done = 0;
-    const COORD start = cellAt(windowLeft_, windowTop_, 1, row);
-    FillConsoleOutputCharacterW(output_, L' ', cells, start, &done);
-    FillConsoleOutputAttribute(output_, kGreyOnBlack, cells, start, &done);
-  }
+  for (int row = 1; row <= visible_.rows; ++row) blankRow(row);
 }
 
+// A call may write fewer cells than asked; the rest is asked for again.
 void WindowsTerminal::writeGlyphs(int column, int row, std::u16string_view glyphs) {
   // A cell past the window's edge is not shown; written, it would wrap onto the next row.
   if (row > visible_.rows || column > visible_.columns) return;
   glyphs = glyphs.substr(0, static_cast<std::size_t>(visible_.columns - column + 1));
+  std::size_t written = 0;
+  attempt([&] {
+    while (written < glyphs.size()) {
+      const COORD start = cellAt(windowLeft_, windowTop_, column + static_cast<int>(written), row);
+      DWORD done = 0;
+      if (!WriteConsoleOutputCharacterW(
+              output_, reinterpret_cast<const wchar_t*>(glyphs.data() + written),
+              static_cast<DWORD>(glyphs.size() - written), start, &done) ||
+          done == 0) {
+        return false;
+      }
+      written += done;
+    }
+    return true;
+  });
+  paintGrey(column, row, glyphs.size());
+}
+
+void WindowsTerminal::blankRow(int row) {
+  const COORD start = cellAt(windowLeft_, windowTop_, 1, row);
+  const auto cells = static_cast<DWORD>(visible_.columns);
+  attempt([&] {
+    DWORD done = 0;
+    return FillConsoleOutputCharacterW(output_, L' ', cells, start, &done) != 0;
+  });
+  paintGrey(1, row, cells);
+}
+
+void WindowsTerminal::paintGrey(int column, int row, std::size_t cells) {
   const COORD start = cellAt(windowLeft_, windowTop_, column, row);
-  const auto count = static_cast<DWORD>(glyphs.size());
-  DWORD done = 0;
-  WriteConsoleOutputCharacterW(output_, reinterpret_cast<const wchar_t*>(glyphs.data()), count,
-                               start, &done);
-  FillConsoleOutputAttribute(output_, kGreyOnBlack, count, start, &done);
+  attempt([&] {
+    DWORD done = 0;
+    return FillConsoleOutputAttribute(output_, kGreyOnBlack, static_cast<DWORD>(cells), start,
+                                      &done) != 0;
+  });
+}
+
+void WindowsTerminal::writeText(const wchar_t* text) {
+  attempt([&] {
+    DWORD written = 0;
+    return WriteConsoleW(output_, text, static_cast<DWORD>(wcslen(text)), &written, nullptr) != 0;
+  });
 }
 
 // A line end on the window's last row: the console moves the window down its buffer (or the
 // buffer up, at its end), so what scrolls out stays in the console's history, as on a terminal.
 void WindowsTerminal::scrollUp() {
   placeCursor(1, size_.rows);
-  DWORD written = 0;
-  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+  writeText(L"\r\n");
   readWindow();
   // The row brought in is blank in the program's colours, whatever the buffer held there.
-  const int lastShownRow = std::min(size_.rows, visible_.rows);
-  const COORD lastRow = cellAt(windowLeft_, windowTop_, 1, lastShownRow);
-  const auto columns = static_cast<DWORD>(visible_.columns);
-  DWORD done = 0;
-  FillConsoleOutputCharacterW(output_, L' ', columns, lastRow, &done);
-  FillConsoleOutputAttribute(output_, kGreyOnBlack, columns, lastRow, &done);
+  blankRow(std::min(size_.rows, visible_.rows));
 }
 
 // Kept within the window: a cursor put below it would make the console move its window.
 void WindowsTerminal::placeCursor(int column, int row) {
-  SetConsoleCursorPosition(output_,
-                           cellAt(windowLeft_, windowTop_, std::min(column, visible_.columns),
-                                  std::min(row, visible_.rows)));
+  attempt([&] {
+    return SetConsoleCursorPosition(
+               output_, cellAt(windowLeft_, windowTop_, std::min(column, visible_.columns),
+                               std::min(row, visible_.rows))) != 0;
+  });
 }
 
 void WindowsTerminal::setCursorVisible(bool visible) {
   CONSOLE_CURSOR_INFO cursor{};
-  if (!GetConsoleCursorInfo(output_, &cursor)) return;
+  if (gone_ || !GetConsoleCursorInfo(output_, &cursor)) return;
   cursor.bVisible = visible ? TRUE : FALSE;
-  SetConsoleCursorInfo(output_, &cursor);
+  attempt([&] { return SetConsoleCursorInfo(output_, &cursor) != 0; });
 }
 
 }  // namespace cdmark::host

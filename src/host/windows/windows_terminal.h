@@ -10,7 +10,12 @@
 // echo); the input mode found at start comes back at its end, for handBack(), and from a crash.
 // A console input whose mode cannot be read is not used at all: there are no keys, as without
 // a console input, and its mode is never touched.
+//
+// A call that writes the console and fails is made again a few times; when it still fails the
+// console counts as gone (gone()): nothing more is written to it, and a question asked on it
+// takes the empty answer.
 
+#include <cstddef>
 #include <string_view>
 
 #include "host/console_cells.h"
@@ -35,6 +40,7 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   void write(std::string_view bytes) override;
   void writeLogLine(std::string_view line) override;
   ConsoleCells* cells() override { return available() ? this : nullptr; }
+  bool gone() const override { return gone_; }
   void handBack() override;
   void takeBack() override;
 
@@ -45,7 +51,15 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   void placeCursor(int column, int row) override;
   void setCursorVisible(bool visible) override;
 
+  // Makes `call` (true when the console did it) again when it fails; one that keeps failing
+  // marks the console gone. Nothing is called once it is.
+  template <typename Call>
+  void attempt(const Call& call);
   void endLineForTheShell();
+  void blankRow(int row);
+  // Cells of one row from `column` on in the program's colours.
+  void paintGrey(int column, int row, std::size_t cells);
+  void writeText(const wchar_t* text);
   void readWindow();
   std::optional<ScreenSize> windowSizeNow() const;
   void setRawInput();
@@ -60,6 +74,7 @@ class WindowsTerminal final : public Terminal, private ConsoleCells {
   // The window's size now: what of the screen it can show.
   ScreenSize visible_;
   TerminalControls controls_;
+  bool gone_ = false;
 };
 
 }  // namespace cdmark::host

@@ -175,15 +175,16 @@ class BackupAccessTest : public BuiltinCopyOnDiskTest,
                          public ::testing::WithParamInterface<AccessCase> {};
 
 // The backup is as closed as the database, whatever the umask: a 0600 database never gets a
-// backup every local user can read, and a 0664 one keeps its group's access.
-TEST_P(BackupAccessTest, TheBackupTakesTheDatabasesPermissionBitsAndGroup) {
+// backup every local user can read, and a 0664 one keeps its group's access. Made by root, it
+// belongs to the database's owner.
+TEST_P(BackupAccessTest, TheBackupTakesTheDatabasesPermissionBitsOwnerAndGroup) {
   write("MWORK/FAREA.DAT", "records");
   const fs::path database = directory.path() / "MWORK/FAREA.DAT";
   ASSERT_EQ(::chmod(database.c_str(), GetParam().databaseMode), 0);
-  // Only root may give a file a group it is not in; elsewhere the group stays the user's own.
+  // Only root may give a file away or a group it is not in; elsewhere both stay the user's own.
   const bool asRoot = ::geteuid() == 0;
   if (asRoot) {
-    ASSERT_EQ(::chown(database.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    ASSERT_EQ(::chown(database.c_str(), 4321, 65534), 0);
   }
   const mode_t umaskBefore = ::umask(GetParam().umask);
   copy("MWORK/FAREA.DAT", "MWORK/FAREA.002");
@@ -192,6 +193,7 @@ TEST_P(BackupAccessTest, TheBackupTakesTheDatabasesPermissionBitsAndGroup) {
   ASSERT_EQ(::stat((directory.path() / "MWORK/FAREA.002").c_str(), &backup), 0);
   EXPECT_EQ(backup.st_mode & 07777, GetParam().databaseMode);
   if (asRoot) {
+    EXPECT_EQ(backup.st_uid, 4321u);
     EXPECT_EQ(backup.st_gid, 65534u);
   }
 }
