@@ -18,6 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C and C++ runtimes and winpthread linked in: the programs ship without DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest and gtest_discover_tests start the test programs through wine, by a script that
-# starts a run again only when wine itself failed it (see the script).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh)
+# ctest and gtest_discover_tests start the test programs through wine: in a wine prefix of the
+# build directory's own unless WINEPREFIX names one (wine-settings.sh), by a script that starts
+# a run again only when wine itself failed it (tests/windows/run_under_wine.sh).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-settings.sh
+                                  ${CMAKE_BINARY_DIR}/wine-prefix)

@@ -6,3 +6,5 @@ if(CPACK_CDMARK_UNFIT_BUILD)
                       "${CPACK_CDMARK_UNFIT_BUILD}. Build with `cmake --preset release` and "
                       "run cpack in build/.")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/require_shlibdeps.cmake)

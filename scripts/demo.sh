@@ -9,9 +9,8 @@ cd "$(dirname "$0")/.."
 
 jobs="${CDMARK_JOBS:-$(nproc)}"
 scripts/install-deps.sh build
-# The demo needs no test suite: a first configuration leaves it out, so that its libraries
-# need not be installed. A build/ that scripts/test.sh configured keeps its tests.
-[ -f build/CMakeCache.txt ] || cmake --preset release -DCDMARK_BUILD_TESTS=OFF >/dev/null
+# The demo needs neither the test suite nor the benchmarks, nor their libraries.
+scripts/configure-release.sh
 cmake --build --preset release -j "$jobs" --target cdmark farea make-demo-board
 build/make-demo-board demo-board
 echo

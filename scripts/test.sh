@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 
 jobs="${CDMARK_JOBS:-$(nproc)}"
 scripts/install-deps.sh build test
-cmake --preset release -DCDMARK_WERROR=ON -DCDMARK_BUILD_TESTS=ON >/dev/null
+# The benchmarks are built too, so that they compile with warnings as errors, even in a build/
+# that scripts/demo.sh configured without them.
+cmake --preset release -DCDMARK_WERROR=ON -DCDMARK_BUILD_TESTS=ON -DCDMARK_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"

@@ -42,7 +42,7 @@ std::vector<std::string> commandLineOf(const RunSetup& setup) {
     argv = {"/bin/sh", "-c",
             "printf '" + quotedFormatOf(setup.screenBefore) + "' >/dev/tty && exec \"$0\" \"$@\""};
   }
-  argv.emplace_back(CDMARK_BINARY);
+  argv.emplace_back(setup.program.empty() ? std::string(CDMARK_BINARY) : setup.program.string());
   argv.insert(argv.end(), setup.arguments.begin(), setup.arguments.end());
   return argv;
 }

@@ -19,6 +19,8 @@
 namespace cdmark::e2e {
 
 struct RunSetup {
+  // The program run; empty: the cdmark under test (CDMARK_BINARY).
+  std::filesystem::path program;
   // The words after the program's name; the program joins them with one blank into its tail.
   std::vector<std::string> arguments;
   std::filesystem::path workingDirectory;  // empty: the test's own

@@ -70,6 +70,9 @@ bool screenShows(const e2e::FinishedRun& run, const std::string& text) {
 class MountedFaultE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!std::filesystem::exists("/usr/bin/mount") && !std::filesystem::exists("/bin/mount")) {
+      GTEST_SKIP() << "mount is not installed (Debian: mount)";
+    }
     namespaceCommand_ = mountNamespace();
     if (!namespaceCommand_) {
       GTEST_SKIP() << "no mount namespace may be made here (unshare -m, or -r -m, refused)";

@@ -2,7 +2,8 @@
 // on, loop-mounted in a mount namespace of the test's own. The built-in COPY must clone the
 // database (FICLONE) rather than copy its bytes, the backup must still be whole and checked,
 // and the marking pass must change only the database, never the shared backup. Where the image
-// cannot be made or mounted (no xfsprogs, no loop devices, not root) the test says so and skips.
+// cannot be made or mounted (no xfsprogs or mount, no loop devices, not root) the test says so and
+// skips.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -59,9 +60,16 @@ std::string output(const std::string& command, int& status) {
 }
 
 TEST(ReflinkBackupE2eTest, TheBackupOnXfsIsAClonedWholeCopyThatTheMarkingLeavesAlone) {
-  for (const char* tool :
-       {"/usr/sbin/mkfs.xfs", "/usr/bin/unshare", "/usr/bin/strace", "/usr/sbin/filefrag"}) {
-    if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing (Debian: xfsprogs, strace)";
+  struct Tool {
+    const char* path;
+    const char* package;
+  };
+  for (const Tool& tool :
+       {Tool{"/usr/sbin/mkfs.xfs", "xfsprogs"}, Tool{"/usr/bin/unshare", "util-linux"},
+        Tool{"/usr/bin/mount", "mount"}, Tool{"/usr/bin/strace", "strace"},
+        Tool{"/usr/sbin/filefrag", "e2fsprogs"}}) {
+    if (!haveTool(tool.path))
+      GTEST_SKIP() << tool.path << " is missing (Debian: " << tool.package << ")";
   }
   if (::geteuid() != 0) GTEST_SKIP() << "a loop mount needs root";
   const ScopedTempDir scratch;

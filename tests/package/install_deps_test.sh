@@ -35,7 +35,7 @@ printf '#!/bin/sh\nexec "$@"\n' >"$scratch/bin/sudo"
 chmod +x "$scratch/bin/dpkg-query" "$scratch/bin/apt-get" "$scratch/bin/sudo"
 
 build_packages="cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev"
-test_packages="libgtest-dev libvterm-dev libfiu-dev fiu-utils strace xfsprogs dpkg-dev man-db lintian"
+test_packages="libgtest-dev libvterm-dev libfiu-dev fiu-utils strace xfsprogs e2fsprogs mount dpkg-dev man-db lintian"
 
 # mark STATUS PACKAGE...: the database holds each PACKAGE with STATUS.
 mark() {
@@ -112,6 +112,12 @@ expect_install "lintian named by two groups" "lintian"
 forget_all
 run 0 fuzz memcheck package
 expect_install "fuzz, memcheck and package" "clang libclang-rt-14-dev valgrind dpkg-dev man-db lintian"
+
+# The Windows build's and the fresh-machine check's groups.
+forget_all
+mark 'ii ' cmake ninja-build
+run 0 windows fresh
+expect_install "windows and fresh" "g++-mingw-w64-x86-64-posix googletest wine64 wine mmdebstrap"
 
 # No group, or one it does not know: refused, nothing installed.
 forget_all

@@ -47,6 +47,21 @@ std::string windowsPath(const fs::path& unixPath) {
   return path;
 }
 
+// What every run under wine is given: wine says nothing of its own, and unless the environment
+// names a prefix it uses the Windows tests' own, in the Windows build, so nothing of wine's goes
+// into the home directory: wine's menu builder is off, and its sound goes through ALSA, as the
+// runs set it up, never through a PulseAudio client, which would make a directory there.
+std::map<std::string, std::string> wineSettings() {
+  std::map<std::string, std::string> settings = {{"WINEDEBUG", "-all"}};
+  if (std::getenv("WINEPREFIX") == nullptr) {
+    settings.emplace("WINEPREFIX", (kWindowsBuild / "wine-prefix").string());
+  }
+  if (std::getenv("WINEDLLOVERRIDES") == nullptr) {
+    settings.emplace("WINEDLLOVERRIDES", "winemenubuilder.exe=d;winepulse.drv=d");
+  }
+  return settings;
+}
+
 // wine's sound driver, opened by many runs at once (ctest -j), can keep each of them waiting
 // longer than a test waits for the screen, so the tests that run under wine take turns: one
 // test at a time holds this lock, across the ctest processes.
@@ -88,7 +103,7 @@ class WineRunE2eTest : public ::testing::Test {
     SessionOptions options;
     options.argv = {kWine.string(), windowsProgram.string()};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    environment.emplace("WINEDEBUG", "-all");
+    environment.merge(wineSettings());
     const fs::path silent = temp.path() / "null-alsa.conf";
     std::ofstream(silent) << "pcm.!default { type null }\n";
     environment.emplace("ALSA_CONFIG_PATH", silent.string());
@@ -652,9 +667,10 @@ TEST_F(WineRunE2eTest, TheConsoleCellTestsPassInAConsole) {
 TEST_F(WineRunE2eTest, WithoutAConsoleTheRowsAreLoggedToStandardError) {
   const std::vector<AreaBytes> areas = mixedAreas(2, 9, 6);
   board.lay(areas);
-  const std::string command = "cd '" + temp.path().string() + "' && WINEDEBUG=-all setsid " +
-                              kWine.string() + " '" + kCdmarkExe.string() +
-                              "' BOARD 9 </dev/null >out.txt 2>err.txt";
+  std::string command = "cd '" + temp.path().string() + "' && env";
+  for (const auto& [name, value] : wineSettings()) command += " " + name + "='" + value + "'";
+  command += " setsid " + kWine.string() + " '" + kCdmarkExe.string() +
+             "' BOARD 9 </dev/null >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

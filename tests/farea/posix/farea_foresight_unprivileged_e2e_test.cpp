@@ -45,12 +45,27 @@ std::string contentsOf(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Copies of the programs under test in a directory open to everyone: the unprivileged user may
+// not reach the build itself when a directory above it is closed to others (a checkout in
+// root's home directory).
+struct ProgramsForEveryone {
+  ProgramsForEveryone() {
+    fs::permissions(directory.path(), fs::perms::all);
+    fs::copy_file(CDMARK_BINARY, cdmark);
+    fs::copy_file(CDMARK_FAREA_BINARY, farea);
+  }
+  ScopedTempDir directory;
+  fs::path cdmark = directory.path() / "cdmark";
+  fs::path farea = directory.path() / "farea";
+};
+
 // The real farea with `words`, as the unprivileged user, COMSPEC unset, in a UTF-8 locale.
 FareaResult runFareaUnprivileged(const std::vector<std::string>& words) {
+  const ProgramsForEveryone programs;
   const ScopedTempDir scratch;
   const fs::path out = scratch.path() / "out";
   const fs::path err = scratch.path() / "err";
-  std::vector<std::string> argv = {CDMARK_FAREA_BINARY};
+  std::vector<std::string> argv = {programs.farea.string()};
   argv.insert(argv.end(), words.begin(), words.end());
   std::vector<char*> arguments;
   for (std::string& word : argv) arguments.push_back(word.data());
@@ -202,7 +217,9 @@ TEST_P(FareaForeseesWhatTheUserMayNotChangeE2eTest, CdmarkEndsAsThePlanSays) {
       fs::exists(board.database()) ? board.databaseBytes() : std::string();
   const std::optional<ino_t> backupBefore = backupInode(board);
 
+  const ProgramsForEveryone programs;
   e2e::RunSetup setup;
+  setup.program = programs.cdmark;
   setup.arguments = {board.base(), std::to_string(kCd)};
   setup.userAndGroup = unprivilegedUser();
   const e2e::FinishedRun run = e2e::runToEnd(setup);
