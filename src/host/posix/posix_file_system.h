@@ -38,6 +38,8 @@ class PosixFileSystem final : public FileSystem {
   // as well as writable.
   HostStatus checkMayChange(std::string_view dosName) override;
   HostResult<FileHandle> openExclusive(std::string_view dosName) override;
+  // A rename replaces the name; descriptors open on the old file keep it.
+  bool replacesHeldFiles() const override { return true; }
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, std::int64_t offset,
                                     std::size_t length) override;
