@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -120,9 +121,14 @@ PreRunCopyCheck checkTheRecords(BoardFile& database, BoardFile& backup, bool utf
 // The new FAREA.DAT is made of the bytes read now, each record checked again as it goes, so
 // what is put in place is what was checked even if something that ignores the hold wrote to
 // either file since the first look.
+// The database is closed before the commit, and so is the hold where the host renames over no
+// file this program holds open: a run that began after that holds the old file through handles
+// that refuse the rename, so the commit fails and leaves the database as it was.
 std::vector<UndoneArea> writeTheBackupBack(host::FileSystem& files, const Text& basePath,
-                                           const host::FileGuard& hold, BoardFile& database,
+                                           host::FileGuard& hold,
+                                           std::optional<BoardFile>& openDatabase,
                                            BoardFile& backup, bool utf8, std::string& err) {
+  BoardFile& database = *openDatabase;
   const auto changedMeanwhile = [&err](const std::string& why) {
     refuse(err, "FAREA.002 or FAREA.DAT changed while it was being restored: " + why);
   };
@@ -142,6 +148,9 @@ std::vector<UndoneArea> writeTheBackupBack(host::FileSystem& files, const Text& 
   if (backup.facts().size != backupSize || database.facts().size != backupSize) {
     changedMeanwhile("its size changed");
   }
+  openDatabase.reset();
+  // The hold's handle is gone whatever the host says of its close.
+  if (!files.replacesHeldFiles()) hold.close();
   replacement.commit();
   return again.undone();
 }
@@ -176,8 +185,9 @@ void tellWhatWasDone(const std::string& base, const std::vector<UndoneArea>& und
 
 int restoreBackup(host::FileSystem& files, const Text& basePath, bool utf8, std::string& out,
                   std::string& err) {
-  const host::FileGuard hold = holdTheBoard(files, basePath);
-  BoardFile database(files, basePath, BoardFileKind::database);
+  host::FileGuard hold = holdTheBoard(files, basePath);
+  std::optional<BoardFile> openDatabase;
+  BoardFile& database = openDatabase.emplace(files, basePath, BoardFileKind::database);
   BoardFile backup(files, basePath, BoardFileKind::backup);
   checkTheFiles(database, backup);
   checkTheSizes(database, backup, err);
@@ -187,7 +197,7 @@ int restoreBackup(host::FileSystem& files, const Text& basePath, bool utf8, std:
     return exit_status::success;
   }
   tellWhatWasDone(escaped(basePath, utf8),
-                  writeTheBackupBack(files, basePath, hold, database, backup, utf8, err), out);
+                  writeTheBackupBack(files, basePath, hold, openDatabase, backup, utf8, err), out);
   return exit_status::success;
 }
 

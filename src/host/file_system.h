@@ -79,6 +79,11 @@ class FileSystem {
   HostResult<FileHandle> openExclusive(std::string_view dosName);
   // Opens an existing file with `access` under a handle of its own and holds it, as above.
   virtual HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) = 0;
+  // Whether commitTemporary may rename over a file this program holds open. Where it may not
+  // (Windows), no other program's handle allows it either while that handle is open: a holder
+  // that closes its hold just before the commit leaves no moment in which another run could
+  // begin on the old file and then see it replaced, as such a run's handles refuse the rename.
+  virtual bool replacesHeldFiles() const = 0;
 
   // A new, empty file in the directory of dosTarget, for writing a copy that must never be
   // seen half written. commitTemporary syncs it, closes it and renames it over dosTarget

@@ -124,6 +124,7 @@ class FakeFileSystem : public host::FileSystem {
   host::HostStatus checkMayChange(std::string_view dosName) override;
   host::HostResult<host::FileHandle> openHeld(std::string_view dosName,
                                               host::OpenAccess access) override;
+  bool replacesHeldFiles() const override { return true; }
   host::HostResult<host::FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   host::HostStatus takeAccessOf(host::FileHandle model, host::FileHandle temporary) override;
   // At most 64 KiB a call, moved by one readAt and one writeAt of its own, so that every fault

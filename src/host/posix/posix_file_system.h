@@ -38,6 +38,8 @@ class PosixFileSystem final : public FileSystem {
   // as well as writable.
   HostStatus checkMayChange(std::string_view dosName) override;
   HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) override;
+  // A rename replaces the name; descriptors open on the old file keep it.
+  bool replacesHeldFiles() const override { return true; }
   HostStatus takeAccessOf(FileHandle model, FileHandle temporary) override;
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
                                     std::size_t length) override;

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -96,6 +97,50 @@ void removeStaleTemporaries(const std::wstring& directory) {
     if (maker && !processRuns(*maker)) DeleteFileW((directory + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+// FILE_RENAME_INFO as Windows 10 1607 reads it for FileRenameInfoEx (flags where the older
+// class has its ReplaceIfExists byte), and that class and its flags: the cross compiler's headers
+// declare them only for a newer Windows than the program is built for, and it runs on older ones.
+struct RenameRequest {
+  DWORD flags = 0;
+  HANDLE rootDirectory = nullptr;
+  DWORD fileNameLength = 0;
+  WCHAR fileName[1] = {};
+};
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+enum class RenameOutcome { renamed, unsupported, failed };
+
+struct RenameResult {
+  RenameOutcome outcome;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// The temporary, open as `handle` and in the directory of `target`, renamed over `target` with
+// POSIX semantics: an existing target is replaced even while others hold it open, provided each
+// of their handles allows deletion; those handles go on reading the old file, as on Linux. The
+// older rename refuses any target that is open at all. A Windows before 10 1607, or a file system
+// without the newer rename (FAT), says it does not know it: the caller renames the older way. The
+// caller flushes the file again once it is renamed, as MOVEFILE_WRITE_THROUGH would.
+RenameResult renameReplacingOpenTarget(HANDLE handle, const std::wstring& target) {
+  // A name without a directory renames the file inside its own directory.
+  const std::wstring name = target.substr(directoryOf(target).size());
+  const std::size_t bytes = offsetof(RenameRequest, fileName) + (name.size() + 1) * sizeof(WCHAR);
+  std::vector<std::uint8_t> buffer(bytes);
+  auto* rename = reinterpret_cast<RenameRequest*>(buffer.data());
+  rename->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  rename->fileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+  std::copy(name.begin(), name.end(), rename->fileName);
+  if (SetFileInformationByHandle(handle, kFileRenameInfoEx, rename, static_cast<DWORD>(bytes))) {
+    return {RenameOutcome::renamed};
+  }
+  const DWORD error = GetLastError();
+  const bool unknown = error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+                       error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
+  return {unknown ? RenameOutcome::unsupported : RenameOutcome::failed, error};
 }
 
 }  // namespace
@@ -224,7 +269,8 @@ HostStatus WindowsFileSystem::checkMayChange(std::string_view dosName) {
 }
 
 // A file system that keeps no locks cannot tell two runs apart; the run goes on there as it
-// would without the hold rather than never running.
+// would without the hold rather than never running. The hold's handle, as every handle here,
+// lets nobody delete the file, nor rename or replace it, while it is open.
 HostResult<FileHandle> WindowsFileSystem::openHeld(std::string_view dosName, OpenAccess access) {
   const HostResult<FileHandle> opened = open(dosName, access);
   if (!opened.ok()) return opened;
@@ -282,13 +328,17 @@ HostStatus WindowsFileSystem::takeAccessOf(FileHandle model, FileHandle temporar
   return Done{};
 }
 
+// No handle of this program's allows deletion, so none allows the rename over its file.
+bool WindowsFileSystem::replacesHeldFiles() const { return false; }
+
 HostResult<FileHandle> WindowsFileSystem::createTemporaryBeside(std::string_view dosTarget) {
   const std::wstring directory = directoryOf(wideFromCp437(dosTarget));
   removeStaleTemporaries(directory);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::wstring path =
         directory + wideFromUtf8(temporaryName(GetCurrentProcessId(), ++temporariesMade_));
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
+    // DELETE lets the commit rename the file through this handle.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC | DELETE,
                               FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return adopt(file, std::move(path));
     const DWORD error = GetLastError();
@@ -308,12 +358,20 @@ HostStatus WindowsFileSystem::commitTemporary(FileHandle temporary, std::string_
   HANDLE handle = std::exchange(entry->handle, nullptr);
   HostStatus status = Done{};
   if (!FlushFileBuffers(handle)) status = lastError();
+  bool renamed = false;
+  if (status.ok()) {
+    const RenameResult rename = renameReplacingOpenTarget(handle, wideFromCp437(dosTarget));
+    renamed = rename.outcome == RenameOutcome::renamed;
+    if (rename.outcome == RenameOutcome::failed) status = dosErrorForWindowsError(rename.error);
+    if (renamed && !FlushFileBuffers(handle)) status = lastError();
+  }
   if (!CloseHandle(handle) && status.ok()) status = lastError();
-  if (status.ok() && !MoveFileExW(path.c_str(), wideFromCp437(dosTarget).c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (status.ok() && !renamed &&
+      !MoveFileExW(path.c_str(), wideFromCp437(dosTarget).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     status = lastError();
   }
-  if (!status.ok()) DeleteFileW(path.c_str());
+  if (!status.ok() && !renamed) DeleteFileW(path.c_str());
   return status;
 }
 

@@ -41,6 +41,7 @@ class WindowsFileSystem final : public FileSystem {
   // The hold is a lock on one byte far past any data: Windows locks are binding on every
   // handle, so a lock on the records would refuse the run's own record transfers.
   HostResult<FileHandle> openHeld(std::string_view dosName, OpenAccess access) override;
+  bool replacesHeldFiles() const override;
   HostResult<FileHandle> createTemporaryBeside(std::string_view dosTarget) override;
   // Reads and writes of at most 1 MiB at a time.
   HostResult<CopiedRange> copyRange(FileHandle from, FileHandle to, ByteOffset at,
