@@ -28,7 +28,7 @@ namespace cdmark::hostile {
 namespace {
 
 constexpr std::int16_t kCd = 7;
-constexpr int kPassAreas = 3000;
+constexpr int kPassAreas = 9000;
 constexpr char kQuestion[] = "Continue [Y/N]?";
 constexpr char kAreaLine[] = "Processing File Area # ";
 
@@ -208,12 +208,13 @@ TEST(TerminalLossE2eTest, ClosedTerminalEndsTheRunWhole) {
 }
 
 // Moments drawn at random: from the first byte the program sends up to well into the question,
-// while the interpreter copies, and inside the first half of a pass (the program runs ahead of the
-// screen by what the terminal holds, and the signal must still land inside the pass).
+// while the interpreter copies, and inside the first sixth of a pass. The program never waits for
+// the terminal during the pass, so a reader starved by other jobs can see an early area only after
+// the pass has ended: most signals, not all, land inside it.
 std::vector<Moment> randomMoments(std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> early(0, 1'500'000);
-  std::uniform_int_distribution<int> area(1, kPassAreas / 2);
+  std::uniform_int_distribution<int> area(1, kPassAreas / 6);
   std::uniform_int_distribution<int> pause(0, 2000);
   std::vector<Moment> moments;
   for (int i = 0; i < 6; ++i) {
@@ -230,13 +231,17 @@ TEST(TerminalLossE2eTest, TerminationSignalAtRandomMomentsEndsTheRunWhole) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   const std::vector<Moment> moments = randomMoments(seed);
   const std::vector<LossOutcome> outcomes = runAll(Loss::terminationSignal, moments);
+  int inThePass = 0;
+  int landedInThePass = 0;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     expectWholeEnd(outcomes[i], moments[i]);
     EXPECT_EQ(outcomes[i].end, e2e::ProcessEnd::exitedWith(exit_status::brokenOff));
     if (moments[i].kind == Moment::Kind::inThePass) {
-      EXPECT_LT(outcomes[i].lastArea, kPassAreas) << "the signal came after the pass";
+      ++inThePass;
+      if (outcomes[i].lastArea < kPassAreas) ++landedInThePass;
     }
   }
+  EXPECT_GE(2 * landedInThePass, inThePass) << "most signals came after the pass";
 }
 
 }  // namespace
