@@ -3,9 +3,10 @@
 // CD number, copies the database into a nameless file beside it, syncs that, gives it a name,
 // renames it over FAREA.002, syncs the directory and compares the copy with the original; then
 // per area it writes one line to the terminal, opens the database, reads the record, writes it
-// back when it is eligible and closes it; after the last record written, one fdatasync of the
-// database puts the marks on disk before the run ends. No screen model, no name mapping, no
-// failure report.
+// back when it is eligible (in two pieces, the flags byte last, so that no part of the record
+// that lands alone leaves it flagged offline beside its old CD) and closes it; after the last
+// record written, one fdatasync of the database puts the marks on disk before the run ends. No
+// screen model, no name mapping, no failure report.
 //
 //   floor_run BOARD CD
 
@@ -121,7 +122,13 @@ bool markArea(const std::string& database, long n, std::int16_t cd) {
     record[kFlagsOffset] |= 0x08;
     record[kOfflineCdOffset] = static_cast<unsigned char>(cd & 0xFF);
     record[kOfflineCdOffset + 1] = static_cast<unsigned char>((cd >> 8) & 0xFF);
-    if (pwrite(fd, record, kRecordSize, (n - 1) * kRecordSize) != kRecordSize) die("pwrite");
+    const off_t place = (n - 1) * kRecordSize;
+    constexpr int kAfterFlags = kFlagsOffset + 1;
+    if (pwrite(fd, record + kAfterFlags, kRecordSize - kAfterFlags, place + kAfterFlags) !=
+        kRecordSize - kAfterFlags) {
+      die("pwrite");
+    }
+    if (pwrite(fd, record, kAfterFlags, place) != kAfterFlags) die("pwrite");
     close(fd);
     return true;
   }
